@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PasteCommand.h"
 
+#include "BenchDocumentWindow.h"
+
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
 #include "core/canvas/ECDocumentCanvasView.h"
@@ -33,33 +35,9 @@ int failWith(const QString& message)
     return 1;
 }
 
-// The window as a user has it, in a home of its own so that no setting of the user changes.
-struct PasteBenchDocument {
-    QTemporaryDir home;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MyDocumentController> controller;
-    MyDocument* document = nullptr;
-
-    PasteBenchDocument()
-    {
-        QDir().mkpath(home.filePath(QStringLiteral("bundle")));
-        MyDocumentController::setMainBundlePath(home.filePath(QStringLiteral("bundle")));
-        defaults = std::make_unique<UserDefaults>(home.filePath(QStringLiteral("defaults.ini")));
-        UserDefaults::setStandard(defaults.get());
-        controller = std::make_unique<MyDocumentController>();
-        DocumentController::setSharedDocumentController(controller.get());
-        document = new MyDocument;
-        controller->addDocument(document);
-        document->makeWindowControllers();
-        document->showWindows();
-    }
-    ~PasteBenchDocument()
-    {
-        QThreadPool::globalInstance()->waitForDone();
-        document->close();
-        controller.reset();
-        UserDefaults::setStandard(nullptr);
-    }
+// The shown window of a new document.
+struct PasteBenchDocument : BenchDocumentWindow {
+    PasteBenchDocument() { document->showWindows(); }
     ECObjectsContainer* artboard() const { return document->document()->primaryObjectsContainer(); }
     // Runs a command as the menu does and answers the milliseconds until the window is idle.
     double perform(const char* action)

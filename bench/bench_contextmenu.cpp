@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The objects context menu: building it whole for a text object with three filters, and
 // opening one suggestions submenu with its 15 previews at scale 2.
+#include "BenchDocumentWindow.h"
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
 #include "controls/FilterMenuBuilder.h"
@@ -24,24 +25,11 @@
 
 namespace {
 
-struct MenuBenchDocument {
-    QTemporaryDir home;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MyDocumentController> controller;
-    MyDocument* document = nullptr;
+struct MenuBenchDocument : BenchDocumentWindow {
     ECTextObject* text = nullptr;
 
     MenuBenchDocument()
     {
-        QDir().mkpath(home.filePath(QStringLiteral("bundle")));
-        MyDocumentController::setMainBundlePath(home.filePath(QStringLiteral("bundle")));
-        defaults = std::make_unique<UserDefaults>(home.filePath(QStringLiteral("defaults.ini")));
-        UserDefaults::setStandard(defaults.get());
-        controller = std::make_unique<MyDocumentController>();
-        DocumentController::setSharedDocumentController(controller.get());
-        document = new MyDocument;
-        controller->addDocument(document);
-        document->makeWindowControllers();
         ECObjectsContainer* container = document->document()->primaryObjectsContainer();
         text = new ECTextObject(container);
         text->setPosition(QPointF(100, 100));
@@ -58,13 +46,6 @@ struct MenuBenchDocument {
         }
         document->documentCanvasView()->setSelectedObjects({ text });
         ECUndo::closeImplicitGroup(document->undoStack());
-    }
-    ~MenuBenchDocument()
-    {
-        QThreadPool::globalInstance()->waitForDone();
-        document->close();
-        controller.reset();
-        UserDefaults::setStandard(nullptr);
     }
 };
 
