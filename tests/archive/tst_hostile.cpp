@@ -406,8 +406,14 @@ private slots:
         QByteArray errors;
         const int status = runCapped(binary(program), arguments, cap, 120, &errors);
         QCOMPARE(status, 1);
-        QVERIFY2(errors.contains(said), errors.constData());
         QVERIFY(!QFile::exists(out));
+        // Unpacking hundreds of megabytes may use up the thumbnailer's processor budget first
+        // where page faults are dear: that stop, with its reason, is the other right answer.
+        if (program == QLatin1String("emblara-thumbnailer")
+            && errors.contains("stopped: the thumbnail needs more than its budget of")
+            && errors.contains(" s of processor time"))
+            return;
+        QVERIFY2(errors.contains(said), errors.constData());
     }
 
     // What the reader refuses the writer refuses too, before writing anything.
