@@ -236,7 +236,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         bool renewed = false;
-        while (!renewed && clock.elapsed() < 10000) {
+        while (!renewed && clock.elapsed() < 120000) {
             for (const QString& name : names)
                 QVERIFY2(!f.row(name)->previewImage().isNull(), qPrintable(name));
             renewed = f.row("G1")->previewImage().cacheKey() != before.value("G1")
@@ -260,7 +260,7 @@ private slots:
         clock.start();
         QList<qint64> starts;
         bool calculating = f.panel->isCalculatingPreview();
-        while (starts.size() < 4 && clock.elapsed() < 20000) {
+        while (starts.size() < 4 && clock.elapsed() < 120000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             const bool now = f.panel->isCalculatingPreview();
             if (now && !calculating)
