@@ -1198,14 +1198,23 @@ ECReadResult ECUnarchiver::readDocumentData(const QByteArray& data)
     return result;
 }
 
-ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVersion, QString* reason)
+namespace {
+
+// The older answer of the two readers: the document, with the version and reason beside it.
+ECDocument* documentOfResult(const ECReadResult& result, int* foundVersion, QString* reason)
 {
-    const ECReadResult result = readDocument(data);
     if (foundVersion)
         *foundVersion = result.foundVersion;
     if (reason)
         *reason = result.detail;
     return result.document;
+}
+
+} // namespace
+
+ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVersion, QString* reason)
+{
+    return documentOfResult(readDocument(data), foundVersion, reason);
 }
 
 ECReadResult ECUnarchiver::readDocumentFromPath(const QString& path)
@@ -1267,10 +1276,5 @@ ECReadResult ECUnarchiver::readDocumentFile(const QString& path)
 
 ECDocument* ECUnarchiver::unarchiveDocumentFromPath(const QString& path, int* foundVersion, QString* reason)
 {
-    const ECReadResult result = readDocumentFromPath(path);
-    if (foundVersion)
-        *foundVersion = result.foundVersion;
-    if (reason)
-        *reason = result.detail;
-    return result.document;
+    return documentOfResult(readDocumentFromPath(path), foundVersion, reason);
 }
