@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -54,23 +55,24 @@ QList<QList<ECPathElement>> splitRuns(const QList<ECPathElement>& elements)
 
 bool isRunClosed(const QList<ECPathElement>& run) { return !run.isEmpty() && run.last().type == ECPathElement::Close; }
 
-// Elements before the first move start a run at their own point; stray closes go.
-QList<ECPathElement> normalized(const QList<ECPathElement>& elements)
+// Elements before the first move start a run at their own point; stray closes go. Done in
+// place: nothing is added, so what is kept is written over what has been read, and a drawing
+// of hundreds of thousands of paths reads each into the one list it keeps.
+void normalizeInPlace(QList<ECPathElement>& elements)
 {
-    // Reserved at the input's size, never more is needed; what a dropped element leaves spare is
-    // given back below, since a drawing may hold hundreds of thousands of paths.
-    QList<ECPathElement> result;
-    result.reserve(elements.size());
+    ECPathElement* out = elements.data();
+    qsizetype kept = 0;
     bool inRun = false;
     bool runClosed = false;
-    for (ECPathElement e : elements) {
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        ECPathElement e = out[i];
         if (!finite(e.point) || (e.type == ECPathElement::CurveTo && !(finite(e.control1) && finite(e.control2))))
             continue;
         if (e.type == ECPathElement::Close) {
-            if (inRun && !runClosed && result.last().type != ECPathElement::MoveTo) {
+            if (inRun && !runClosed && out[kept - 1].type != ECPathElement::MoveTo) {
                 e.point = QPointF();
                 e.control1 = e.control2 = QPointF();
-                result.append(e);
+                out[kept++] = e;
                 runClosed = true;
             }
             continue;
@@ -80,21 +82,28 @@ QList<ECPathElement> normalized(const QList<ECPathElement>& elements)
             e.type = ECPathElement::MoveTo;
         }
         if (e.type == ECPathElement::MoveTo) {
-            if (inRun && result.last().type == ECPathElement::MoveTo)
-                result.removeLast(); // a move followed by a move draws nothing
+            if (inRun && out[kept - 1].type == ECPathElement::MoveTo)
+                --kept; // a move followed by a move draws nothing
             e.control1 = e.control2 = QPointF();
             inRun = true;
             runClosed = false;
         } else if (e.type == ECPathElement::LineTo) {
             e.control1 = e.control2 = QPointF();
         }
-        result.append(e);
+        out[kept++] = e;
     }
-    if (!result.isEmpty() && result.last().type == ECPathElement::MoveTo)
-        result.removeLast();
-    if (result.capacity() > result.size())
-        result.squeeze();
-    return result;
+    if (kept > 0 && out[kept - 1].type == ECPathElement::MoveTo)
+        --kept;
+    elements.resize(kept);
+    // What a dropped element or a list's growth leaves spare is given back.
+    if (elements.capacity() > elements.size())
+        elements.squeeze();
+}
+
+QList<ECPathElement> normalized(QList<ECPathElement> elements)
+{
+    normalizeInPlace(elements);
+    return elements;
 }
 
 } // namespace
@@ -201,7 +210,7 @@ QList<ECPathElement> ECPathObject::elementsFromPainterPath(const QPainterPath& p
             break;
         case QPainterPath::CurveToElement:
             if (i + 2 >= path.elementCount())
-                return normalized(elements);
+                return normalized(std::move(elements));
             e.type = ECPathElement::CurveTo;
             e.control1 = source;
             e.control2 = path.elementAt(i + 1);
@@ -214,13 +223,18 @@ QList<ECPathElement> ECPathObject::elementsFromPainterPath(const QPainterPath& p
         elements.append(e);
     }
     finishRun();
-    return normalized(elements);
+    return normalized(std::move(elements));
 }
 
 QPainterPath ECPathObject::painterPathFromElements(const QList<ECPathElement>& elements, bool winding)
 {
     QPainterPath path;
     path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
+    // Made at its size at once, not grown: small paths are made anew for each draw.
+    qsizetype places = 0;
+    for (const ECPathElement& e : elements)
+        places += e.type == ECPathElement::CurveTo ? 3 : 1;
+    path.reserve(int(std::min<qsizetype>(places, std::numeric_limits<int>::max())));
     for (const ECPathElement& e : elements) {
         switch (e.type) {
         case ECPathElement::MoveTo:
@@ -267,7 +281,7 @@ void ECPathObject::setPathElementsData(const QVariantList& data)
 
 void ECPathObject::assignElements(QList<ECPathElement> elements)
 {
-    elements = normalized(elements);
+    normalizeInPlace(elements);
     if (elements == m_elements)
         return;
     // The element maps only for an undo step: a document being read records none, and
@@ -296,18 +310,6 @@ QByteArray byteRows(const QByteArray& numbers, qsizetype width)
             rows[k * count + i] = numbers[i * width + k];
     }
     return rows;
-}
-
-// The numbers back from byteRows.
-QByteArray byteColumns(const QByteArray& rows, qsizetype width)
-{
-    const qsizetype count = rows.size() / width;
-    QByteArray numbers(rows.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < count; ++i) {
-        for (qsizetype k = 0; k < width; ++k)
-            numbers[i * width + k] = rows[k * count + i];
-    }
-    return numbers;
 }
 
 } // namespace
@@ -360,12 +362,20 @@ bool ECPathObject::setPackedPathElements(const QCborValue& packed, qint64 maxEle
     }
     if (coordinates.size() != points * 16)
         return fail(QStringLiteral("the packed elements of a path are damaged"));
-    const QByteArray numbers = byteColumns(coordinates, 8);
-    const auto* at = reinterpret_cast<const uchar*>(numbers.constData());
-    auto next = [&at]() {
-        const QPointF p(qFromLittleEndian<double>(at), qFromLittleEndian<double>(at + 8));
-        at += 16;
-        return p;
+    // Each number gathered from its byte rows (byteRows) as it is read: no unpacked copy.
+    const auto* rows = reinterpret_cast<const uchar*>(coordinates.constData());
+    const qsizetype count = coordinates.size() / 8;
+    qsizetype index = 0;
+    auto number = [&]() {
+        uchar bytes[8];
+        for (qsizetype k = 0; k < 8; ++k)
+            bytes[k] = rows[k * count + index];
+        ++index;
+        return qFromLittleEndian<double>(bytes);
+    };
+    auto next = [&number]() {
+        const double x = number();
+        return QPointF(x, number());
     };
     QList<ECPathElement> elements;
     elements.reserve(types.size());
@@ -633,7 +643,7 @@ QList<ECPathElement> ECPathObject::mirroredPathElements() const
     QList<ECPathElement> result;
     for (int i = 0; i < runs.size(); ++i)
         result << (i == m_selectedRunIndexToMirror ? mirrored : runs.at(i));
-    return normalized(result);
+    return normalized(std::move(result));
 }
 
 bool ECPathObject::incorporateMirroredPathElements()
