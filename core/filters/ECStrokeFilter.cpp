@@ -248,10 +248,11 @@ bool ECStrokeFilter::convertToPathObjectUsingCompositor(ECCompositor* compositor
     ECObjectsContainer* container = owner->objectsContainer();
     const ECObjectRepresentation* representation
         = compositor ? compositor->findObjectRepresentationForObject(owner) : nullptr;
-    const QPainterPath outline
+    const QPainterPath* kept
         = representation && representation->contentMagicNumber() == owner->contentIsDirtyMagicNumber()
-        ? representation->outline()
-        : ECObjectRenderer::filteredOutline(owner, {});
+        ? representation->keptOutline()
+        : nullptr;
+    const QPainterPath outline = kept ? *kept : ECObjectRenderer::filteredOutline(owner, {});
     const QPainterPath stroke = QPainterPathStroker(pen()).createStroke(outline).simplified();
     ECPathObject* path = ECPathObject::pathObjectWithPainterPath(owner->transform().map(stroke));
     if (!path)

@@ -123,7 +123,7 @@ const QPainterPath* ECCompositor::currentOutlineOfObject(const ECBaseObject* obj
     if (it == m_representations.constEnd() || !object
         || (*it)->contentMagicNumber() != object->contentIsDirtyMagicNumber())
         return nullptr;
-    return &(*it)->outline();
+    return (*it)->keptOutline();
 }
 
 const ECObjectRepresentation* ECCompositor::findObjectRepresentationForObject(
@@ -214,7 +214,7 @@ void ECCompositor::buildRepresentation(const ECBaseObject* object)
         const auto it = m_representations.constFind(o);
         if (it == m_representations.constEnd() || (*it)->contentMagicNumber() != o->contentIsDirtyMagicNumber())
             return nullptr;
-        return &(*it)->outline();
+        return (*it)->keptOutline();
     };
     // Members first, so the group's outline reuses theirs (within the nesting limit).
     if (auto* group = qobject_cast<const ECGroupObject*>(object)) {
@@ -346,7 +346,7 @@ void ECCompositor::drawListHere(QPainter* painter, const QList<ECBaseObject*>& l
         const auto it = m_representations.constFind(o);
         if (it == m_representations.constEnd() || (*it)->contentMagicNumber() != o->contentIsDirtyMagicNumber())
             return nullptr;
-        return &(*it)->outline();
+        return (*it)->keptOutline();
     };
     options.cachedDrawingBounds = [this](const ECBaseObject* o, QRectF* bounds) {
         const auto it = m_representations.constFind(o);

@@ -1,17 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/render/ECObjectRepresentation.h"
 
+#include "core/model/objects/ECPathObject.h"
 #include "core/render/ECUnsharedPath.h"
 
 ECObjectRepresentation::ECObjectRepresentation(const ECBaseObject* object, quint64 magic, QPainterPath outline,
                                                QRectF drawingBounds)
     : m_object(object)
     , m_magic(magic)
-    , m_outline(std::move(outline))
     , m_drawingBounds(drawingBounds)
 {
+    m_keepsOutline = !isCheapToMakeAgain(object, outline);
+    if (!m_keepsOutline)
+        return;
+    m_outline = std::move(outline);
     // Handed out shared when large (ecReadableCopy), to threads that may draw at once.
     ecPrepareForSharedReading(m_outline);
+}
+
+bool ECObjectRepresentation::isCheapToMakeAgain(const ECBaseObject* object, const QPainterPath& outline)
+{
+    // Only a plain path's own outline: other kinds (text on a guide, shapes of many
+    // parameters) and filters that reshape (distorters) may cost more to make than to keep.
+    if (!object || object->metaObject() != &ECPathObject::staticMetaObject
+        || outline.elementCount() >= ecSharedPathElements)
+        return false;
+    return outline == object->outlinePath();
 }
 
 namespace {

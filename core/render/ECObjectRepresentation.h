@@ -13,13 +13,20 @@ class ECBaseObject;
 // the bounds of everything it paints and its planes, valid while the object's content
 // number stays the same. The outline is its own (shared with no object) and only read,
 // prepared to be handed out shared when it is large (ecReadableCopy).
+//
+// A small outline that a path makes of its own nodes is not kept: it is made again when
+// drawn, which costs about what the copy per read of a kept one does, and kept it would
+// double what a drawing of hundreds of thousands of paths holds.
 class ECObjectRepresentation {
 public:
     ECObjectRepresentation(const ECBaseObject* object, quint64 magic, QPainterPath outline, QRectF drawingBounds);
 
     const ECBaseObject* object() const { return m_object; }
     quint64 contentMagicNumber() const { return m_magic; }
-    const QPainterPath& outline() const { return m_outline; }
+    // Nullptr when the outline is not kept (made again from the object when needed).
+    const QPainterPath* keptOutline() const { return m_keepsOutline ? &m_outline : nullptr; }
+    // Whether an outline is made again cheaply rather than kept.
+    static bool isCheapToMakeAgain(const ECBaseObject* object, const QPainterPath& outline);
     // Container coordinates.
     QRectF drawingBounds() const { return m_drawingBounds; }
 
@@ -33,6 +40,7 @@ private:
     const ECBaseObject* m_object;
     quint64 m_magic;
     QPainterPath m_outline;
+    bool m_keepsOutline = true;
     QRectF m_drawingBounds;
     QList<ECCompositorPlane> m_planes;
 };

@@ -8,6 +8,7 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECImageObject.h"
+#include "core/model/objects/ECPathObject.h"
 #include "core/model/shapes/ECEllipseObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECCompositor.h"
@@ -26,6 +27,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -441,6 +443,74 @@ private slots:
 
     // What falls outside the picture is not drawn, also when it is a member of a group that
     // shows; what falls inside is drawn once.
+    // A small path's outline is made again when drawn, not kept with the compositor; a large
+    // path's and other kinds' are kept. Either way the drawing is the objects' own, and a
+    // stroke turned into a path finds its outline.
+    void smallPathOutlinesAreMadeAgainNotKept()
+    {
+        ECObjectsContainer container;
+        container.setSize(QSizeF(200, 100));
+        auto* small = qobject_cast<ECPathObject*>(shape("ECPathObject", QRectF(), QColor(30, 120, 200), 3));
+        QPainterPath triangle;
+        triangle.moveTo(10, 10);
+        triangle.lineTo(90, 10);
+        triangle.lineTo(50, 90);
+        triangle.closeSubpath();
+        small->setPathFromPainterPath(triangle);
+        // Teeth of a saw, more points than a path is copied for.
+        auto* large = qobject_cast<ECPathObject*>(shape("ECPathObject", QRectF(), QColor(200, 60, 30), 1));
+        QPainterPath saw;
+        saw.moveTo(110, 90);
+        for (int i = 0; i <= 1200; ++i)
+            saw.lineTo(110 + i * 80.0 / 1200, i % 2 ? 20 : 30);
+        saw.lineTo(190, 90);
+        saw.closeSubpath();
+        large->setPathFromPainterPath(saw);
+        ECBaseObject* rect = shape("ECRectObject", QRectF(60, 40, 70, 40), QColor(40, 160, 60));
+        rect->setOpacity(0.5);
+        for (ECBaseObject* object : { static_cast<ECBaseObject*>(small), static_cast<ECBaseObject*>(large), rect })
+            container.addObject(object);
+
+        ECCompositor compositor(&container);
+        compositor.rebuildAndRenderObjectRepresentationsSynchronously();
+        QVERIFY(!compositor.currentOutlineOfObject(small));
+        QVERIFY(compositor.currentOutlineOfObject(large));
+        QVERIFY(compositor.currentOutlineOfObject(rect));
+        QCOMPARE(compositor.drawingBoundsOfObject(small),
+                 ECObjectRenderer::drawingBounds(small, ECObjectRenderer::Options()));
+
+        const auto picture = [&](const std::function<void(QPainter*)>& draw) {
+            QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            draw(&painter);
+            return image;
+        };
+        const QImage drawn = picture([&](QPainter* painter) {
+            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), painter, false, 1.0);
+        });
+        const QImage alone = picture([&](QPainter* painter) {
+            for (ECBaseObject* object : container.objects())
+                ECObjectRenderer::drawObject(painter, object, ECObjectRenderer::Options());
+        });
+        QCOMPARE(drawn, alone);
+        QCOMPARE(drawn.pixelColor(50, 30), QColor(30, 120, 200));
+
+        auto* stroke = qobject_cast<ECStrokeFilter*>(small->filters().last());
+        QVERIFY(stroke->convertToPathObjectUsingCompositor(&compositor, nullptr));
+        QCOMPARE(container.objects().size(), 4);
+        const QRectF strokeBounds = container.objects().at(1)->transformedBoundingRect();
+        QVERIFY2(strokeBounds.adjusted(-1, -1, 1, 1).contains(triangle.boundingRect())
+                     && triangle.boundingRect().adjusted(-5, -5, 5, 5).contains(strokeBounds),
+                 qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                .arg(strokeBounds.x())
+                                .arg(strokeBounds.y())
+                                .arg(strokeBounds.width())
+                                .arg(strokeBounds.height())));
+        compositor.teardown();
+    }
+
     void objectsOutsideThePictureAreNotDrawn()
     {
         ECObjectsContainer container;
