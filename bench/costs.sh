@@ -86,5 +86,6 @@ with open(sys.argv[1], 'w') as fp:
 EOF
   row "import 193,000-path drawing and save" "$bench" import "$scratch/big.svg" "$scratch/big.emblara"
   row "open+render 193,000-path drawing 256 px" "$bench" render "$scratch/big.emblara" "$scratch/o.png" --size 256
+  row "export 193,000-path drawing as PNG" "$bench" export "$scratch/big.emblara" --mode 10 --out "$scratch/o.png"
 fi
 echo "(a paste of 8,000 objects has no bench command yet: its row is left out)"
