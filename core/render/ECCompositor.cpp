@@ -121,7 +121,7 @@ const QPainterPath* ECCompositor::currentOutlineOfObject(const ECBaseObject* obj
 {
     const auto it = m_representations.constFind(object);
     if (it == m_representations.constEnd() || !object
-        || (*it)->contentMagicNumber() != object->contentIsDirtyMagicNumber())
+        || (*it)->contentMagicNumber() != object->contentIsDirtyMagicNumber() || !(*it)->keepsOutline())
         return nullptr;
     return &(*it)->outline();
 }
@@ -212,7 +212,8 @@ void ECCompositor::buildRepresentation(const ECBaseObject* object)
     options.renderingMode = m_renderingMode;
     options.cachedOutline = [this](const ECBaseObject* o) -> const QPainterPath* {
         const auto it = m_representations.constFind(o);
-        if (it == m_representations.constEnd() || (*it)->contentMagicNumber() != o->contentIsDirtyMagicNumber())
+        if (it == m_representations.constEnd() || (*it)->contentMagicNumber() != o->contentIsDirtyMagicNumber()
+            || !(*it)->keepsOutline())
             return nullptr;
         return &(*it)->outline();
     };
@@ -225,14 +226,17 @@ void ECCompositor::buildRepresentation(const ECBaseObject* object)
                 buildRepresentation(sub);
         }
     }
-    const QPainterPath outline = ECObjectRenderer::filteredOutline(object, options);
+    // A long text is drawn a piece at a time: its outline is not kept whole here.
+    const bool keepsOutline = !ECObjectRenderer::outlineDrawnInPieces(object);
+    const QPainterPath outline = keepsOutline ? ECObjectRenderer::filteredOutline(object, options) : QPainterPath();
     // The representation is inserted before the bounds are measured so the bounds reuse the
     // outline just made.
-    auto rep = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline, QRectF());
+    auto rep = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline, QRectF(),
+                                                        keepsOutline);
     m_representations.insert(object, rep);
     const QRectF bounds = ECObjectRenderer::drawingBounds(object, options);
-    auto finished
-        = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline, bounds);
+    auto finished = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline,
+                                                             bounds, keepsOutline);
     m_representations.insert(object, finished);
 }
 
@@ -344,7 +348,8 @@ void ECCompositor::drawListHere(QPainter* painter, const QList<ECBaseObject*>& l
     options.fallbackColor = m_fallbackColor;
     options.cachedOutline = [this](const ECBaseObject* o) -> const QPainterPath* {
         const auto it = m_representations.constFind(o);
-        if (it == m_representations.constEnd() || (*it)->contentMagicNumber() != o->contentIsDirtyMagicNumber())
+        if (it == m_representations.constEnd() || (*it)->contentMagicNumber() != o->contentIsDirtyMagicNumber()
+            || !(*it)->keepsOutline())
             return nullptr;
         return &(*it)->outline();
     };

@@ -4,11 +4,12 @@
 #include "core/render/ECUnsharedPath.h"
 
 ECObjectRepresentation::ECObjectRepresentation(const ECBaseObject* object, quint64 magic, QPainterPath outline,
-                                               QRectF drawingBounds)
+                                               QRectF drawingBounds, bool keepsOutline)
     : m_object(object)
     , m_magic(magic)
     , m_outline(std::move(outline))
     , m_drawingBounds(drawingBounds)
+    , m_keepsOutline(keepsOutline)
 {
     // Handed out shared when large (ecReadableCopy), to threads that may draw at once.
     ecPrepareForSharedReading(m_outline);

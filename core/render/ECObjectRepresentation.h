@@ -15,11 +15,14 @@ class ECBaseObject;
 // prepared to be handed out shared when it is large (ecReadableCopy).
 class ECObjectRepresentation {
 public:
-    ECObjectRepresentation(const ECBaseObject* object, quint64 magic, QPainterPath outline, QRectF drawingBounds);
+    // keepsOutline false: the object's outline is not kept (drawn in pieces); outline is empty.
+    ECObjectRepresentation(const ECBaseObject* object, quint64 magic, QPainterPath outline, QRectF drawingBounds,
+                           bool keepsOutline = true);
 
     const ECBaseObject* object() const { return m_object; }
     quint64 contentMagicNumber() const { return m_magic; }
     const QPainterPath& outline() const { return m_outline; }
+    bool keepsOutline() const { return m_keepsOutline; }
     // Container coordinates.
     QRectF drawingBounds() const { return m_drawingBounds; }
 
@@ -34,5 +37,6 @@ private:
     quint64 m_magic;
     QPainterPath m_outline;
     QRectF m_drawingBounds;
+    bool m_keepsOutline = true;
     QList<ECCompositorPlane> m_planes;
 };
