@@ -580,6 +580,8 @@ std::shared_ptr<const ECTextContainer::LaidOutGlyphs> ECTextContainer::laidOutGl
         }
     }
     auto glyphs = std::make_shared<LaidOutGlyphs>();
+    // About a glyph a letter: the list is made once at its size rather than grown by copies.
+    glyphs->glyphs.reserve(std::min<qsizetype>(m_text.size(), ECDocumentLimits::maximumTextLength));
     QSizeF size;
     const bool laidOut
         = forEachLetter(boxWidth, {}, &size, [&](const QList<QGlyphRun>& runs, const QTransform& placement) {
