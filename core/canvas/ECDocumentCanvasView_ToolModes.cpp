@@ -259,12 +259,14 @@ bool ECDocumentCanvasView::canEnterSingleObjectToolModeForObject(ECBaseObject* o
     const auto factory = toolsModeFactories().value(modeNumber);
     if (!factory)
         return false;
-    // A trial mode object, deleted at once: nothing is entered or installed.
+    // A trial mode object, deleted at once: nothing is entered or installed. What goes is what
+    // lives as long as the mode, never a mode object that belongs to the document (a text's
+    // letters, a clipart).
     ECDocumentCanvasViewSingleObjectToolsModeProtocol* trial = factory(this, object);
     if (!trial)
         return false;
-    if (QObject* modeObject = trial->modeObject())
-        delete modeObject;
+    if (QObject* lifetime = trial->modeLifetimeObject())
+        delete lifetime;
     else
         delete trial;
     return true;

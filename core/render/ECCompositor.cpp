@@ -225,14 +225,17 @@ void ECCompositor::buildRepresentation(const ECBaseObject* object)
                 buildRepresentation(sub);
         }
     }
-    const QPainterPath outline = ECObjectRenderer::filteredOutline(object, options);
+    // A long text is drawn a piece at a time: its outline is not kept whole here.
+    const bool keepsOutline = !ECObjectRenderer::outlineDrawnInPieces(object);
+    const QPainterPath outline = keepsOutline ? ECObjectRenderer::filteredOutline(object, options) : QPainterPath();
     // The representation is inserted before the bounds are measured so the bounds reuse the
     // outline just made.
-    auto rep = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline, QRectF());
+    auto rep = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline, QRectF(),
+                                                        keepsOutline);
     m_representations.insert(object, rep);
     const QRectF bounds = ECObjectRenderer::drawingBounds(object, options);
-    auto finished
-        = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline, bounds);
+    auto finished = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline,
+                                                             bounds, keepsOutline);
     m_representations.insert(object, finished);
 }
 

@@ -307,6 +307,80 @@ void drawStyled(QPainter* painter, const ECBaseObject* object, const QPainterPat
         filter->drawAfterFill(painter, context);
 }
 
+// A text whose letters are drawn and measured a piece at a time, so that a long one is never
+// one path: its fills and strokes work on each letter alone (plain colours, solid strokes),
+// nothing reshapes the letters or works on them as a whole.
+const ECTextObject* textInPieces(const ECBaseObject* object)
+{
+    if (!object || object->metaObject() != &ECTextObject::staticMetaObject)
+        return nullptr;
+    for (const ECBaseFilter* filter : object->filters()) {
+        if (!filter->enabled() || filter->metaObject() == &ECFillWithColorFilter::staticMetaObject)
+            continue;
+        if (filter->metaObject() != &ECStrokeFilter::staticMetaObject)
+            return nullptr;
+    }
+    return static_cast<const ECTextObject*>(object);
+}
+
+// Whether drawing the text's pieces one after the other leaves the pixels of the whole: only
+// opaque colours laid over what is there, where a letter painted twice looks painted once.
+bool drawsSameInPieces(const QPainter* painter, const ECTextObject* text, const ECObjectRenderer::Options& options)
+{
+    if (options.isVectorContext || options.renderingMode == 2 || keepsTextAsText(const_cast<QPainter*>(painter))
+        || painter->opacity() < 1 || painter->compositionMode() != QPainter::CompositionMode_SourceOver
+        || text->blendMode() != ECBaseObject::BlendNormal)
+        return false;
+    bool anyFilter = false;
+    for (const ECBaseFilter* filter : text->filters()) {
+        if (!filter->enabled())
+            continue;
+        anyFilter = true;
+        if (const auto* fill = qobject_cast<const ECFillWithColorFilter*>(filter)) {
+            if (fill->color().alpha() != 255)
+                return false;
+        } else if (const auto* stroke = qobject_cast<const ECStrokeFilter*>(filter)) {
+            // Dashes run along the whole outline.
+            if (stroke->lineDashDescriptor() || (stroke->width() > 0 && stroke->color().alpha() != 255))
+                return false;
+        }
+    }
+    if (anyFilter)
+        return true;
+    const bool fallback = options.fallbackColor.isValid() && text->filters().isEmpty();
+    return (fallback ? options.fallbackColor : text->plainFillColor()).alpha() == 255;
+}
+
+// The text's fills, then its strokes, each laid down over all the pieces before the next, as
+// drawStyled lays them over the whole outline.
+void drawTextInPieces(QPainter* painter, const ECTextObject* text, const ECObjectRenderer::Options& options)
+{
+    const QList<const ECBaseFilter*> filters = enabledFilters(text);
+    ECFilterRenderContext context = makeContext(text, QPainterPath(), options);
+    const auto eachPiece = [&](const std::function<void()>& draw) {
+        text->forEachOutlinePiece([&](const QPainterPath& piece) {
+            context.outline = piece;
+            draw();
+            // Released before the piece is refilled, which would otherwise copy it.
+            context.outline = QPainterPath();
+        });
+    };
+    if (std::any_of(filters.cbegin(), filters.cend(), isFill)) {
+        for (const ECBaseFilter* filter : filters) {
+            if (isFill(filter))
+                eachPiece([&] { filter->drawFill(painter, context); });
+        }
+    } else {
+        const QColor color = options.fallbackColor.isValid() && text->filters().isEmpty() ? options.fallbackColor
+                                                                                          : text->plainFillColor();
+        eachPiece([&] { painter->fillPath(context.outline, color); });
+    }
+    for (const ECBaseFilter* filter : filters) {
+        if (!isFill(filter))
+            eachPiece([&] { filter->drawAfterFill(painter, context); });
+    }
+}
+
 void drawWireframe(QPainter* painter, const ECBaseObject* object, const ECObjectRenderer::Options& options)
 {
     if (auto* group = qobject_cast<const ECGroupObject*>(object);
@@ -325,6 +399,8 @@ bool ECObjectRenderer::kindHasOwnContent(const ECBaseObject* object)
     return object
         && ECObjectKindRegistry::instance().info(object->className(), QStringLiteral("hasOwnContent")).toBool();
 }
+
+bool ECObjectRenderer::outlineDrawnInPieces(const ECBaseObject* object) { return textInPieces(object) != nullptr; }
 
 bool ECObjectRenderer::groupCombinesMembers(const ECGroupObject* group) { return group && group->combinesMembers(); }
 
@@ -386,7 +462,9 @@ QRectF ECObjectRenderer::drawingBounds(const ECBaseObject* object, const Options
     if (!object || !isShown(object))
         return {};
     QRectF local;
-    const QPainterPath outline = filteredOutline(object, options);
+    // A text drawn in pieces is measured without making its outline.
+    const ECTextObject* text = textInPieces(object);
+    const QPainterPath outline = text ? QPainterPath() : filteredOutline(object, options);
     if (auto* group = qobject_cast<const ECGroupObject*>(object); group && !groupCombinesMembers(group)) {
         const QTransform fromGroup = object->transform().inverted();
         const ECWalkDepthGuard depth;
@@ -407,7 +485,7 @@ QRectF ECObjectRenderer::drawingBounds(const ECBaseObject* object, const Options
                 local = local.united(picture.toInstance().mapRect(rootBounds));
         }
     }
-    local = local.united(outline.boundingRect());
+    local = local.united(text ? text->outlineBoundingRect() : outline.boundingRect());
     const ECFilterRenderContext context = makeContext(object, outline, options);
     QRectF filtered = local;
     for (const ECBaseFilter* filter : enabledFilters(object))
@@ -508,6 +586,11 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
     painter->setOpacity(painter->opacity() * (inLayer ? 1.0 : object->opacity()));
     if (options.renderingMode == 2) {
         drawWireframe(painter, object, options);
+        painter->restore();
+        return;
+    }
+    if (const ECTextObject* text = textInPieces(object); text && drawsSameInPieces(painter, text, options)) {
+        drawTextInPieces(painter, text, options);
         painter->restore();
         return;
     }

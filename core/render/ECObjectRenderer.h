@@ -66,6 +66,10 @@ public:
     static QPainterPath combinedOutlineOfGroup(const ECGroupObject* group, const Options& options);
     // Whether any enabled member after the back one combines other than by adding.
     static bool groupCombinesMembers(const ECGroupObject* group);
+    // Whether the object (a long text) is drawn and measured a piece of its outline at a time,
+    // so that its outline is made whole only for those who ask filteredOutline: caches keep
+    // none for it.
+    static bool outlineDrawnInPieces(const ECBaseObject* object);
     // Container-coordinate bounds of everything the object paints (filters included).
     static QRectF drawingBounds(const ECBaseObject* object, const Options& options);
     // The class info key kinds register ("hasOwnContent" = true) when their drawPlain shows

@@ -5,12 +5,12 @@
 #include "core/render/ECUnsharedPath.h"
 
 ECObjectRepresentation::ECObjectRepresentation(const ECBaseObject* object, quint64 magic, QPainterPath outline,
-                                               QRectF drawingBounds)
+                                               QRectF drawingBounds, bool keepsOutline)
     : m_object(object)
     , m_magic(magic)
     , m_drawingBounds(drawingBounds)
 {
-    m_keepsOutline = !isCheapToMakeAgain(object, outline);
+    m_keepsOutline = keepsOutline && !isCheapToMakeAgain(object, outline);
     if (!m_keepsOutline)
         return;
     m_outline = std::move(outline);

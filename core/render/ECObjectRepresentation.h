@@ -19,7 +19,9 @@ class ECBaseObject;
 // double what a drawing of hundreds of thousands of paths holds.
 class ECObjectRepresentation {
 public:
-    ECObjectRepresentation(const ECBaseObject* object, quint64 magic, QPainterPath outline, QRectF drawingBounds);
+    // keepsOutline false: the object's outline is not kept (a text drawn in pieces); outline is empty.
+    ECObjectRepresentation(const ECBaseObject* object, quint64 magic, QPainterPath outline, QRectF drawingBounds,
+                           bool keepsOutline = true);
 
     const ECBaseObject* object() const { return m_object; }
     quint64 contentMagicNumber() const { return m_magic; }

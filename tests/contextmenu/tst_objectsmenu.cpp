@@ -7,6 +7,7 @@
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECLabel.h"
 #include "core/model/objects/ECBackgroundObject.h"
+#include "core/model/objects/ECTextContainer.h"
 #include "core/model/objects/ECTextObject.h"
 #include "panels/ObjectsOptionsMenuBuilder.h"
 #include "platform/foundation/StringTables.h"
@@ -183,6 +184,41 @@ private slots:
         f.canvas->setIsUserEditable(false);
         QVERIFY(!menuFor(f, { c }, { c }));
         f.canvas->setIsUserEditable(true);
+    }
+
+    // Asking whether a text can be edited (the menu's Edit item) tries the font mode, whose
+    // mode object is the text's own letters: the trial must leave them, so that the menu's
+    // thumbnail copies the text, and the text can be edited, copied and drawn afterwards.
+    void menuOnATextKeepsItsLetters()
+    {
+        DocumentWindowFixture f;
+        auto* text = new ECTextObject(f.container);
+        text->textContainer()->setText(QStringLiteral("Kept"));
+        text->setScale(QSizeF(120, 60));
+        f.container->addNewlyCreatedObject(text);
+        f.settle();
+        const QPointer<ECTextContainer> letters(text->textContainer());
+        for (int round = 0; round < 2; ++round) {
+            std::unique_ptr<QMenu> menu = menuFor(f, { text }, { text });
+            QVERIFY(namesOf(menu.get()).contains(kEdit));
+            QVERIFY(letters);
+            QTRY_VERIFY(!menu->actions().at(0)->icon().isNull());
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(text->textContainer(), letters.data());
+        std::unique_ptr<ECBaseObject> copy(text->copy());
+        auto* copied = qobject_cast<ECTextObject*>(copy.get());
+        QVERIFY(copied);
+        QCOMPARE(copied->textContainer()->text(), QStringLiteral("Kept"));
+        text->textContainer()->setAlignment(ECTextContainer::AlignRight);
+        QCOMPARE(text->textContainer()->alignment(), int(ECTextContainer::AlignRight));
+        std::unique_ptr<QMenu> menu = menuFor(f, { text }, { text });
+        trigger(menu.get(), kEdit);
+        QVERIFY(f.canvas->isInSingleObjectToolMode());
+        QCOMPARE(f.canvas->requestedSingleObjectToolsMode(), 5);
+        f.canvas->exitSingleObjectToolMode();
+        QTest::qWait(20);
+        QVERIFY(letters);
     }
 
     void editObjectFollowsTheModeFactory()

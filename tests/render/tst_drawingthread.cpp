@@ -160,8 +160,9 @@ private slots:
         QVERIFY(composite.pixel(40, 40) != qRgb(255, 255, 255));
     }
 
-    // A long text's outline is shared by its readers, not copied per read: threads drawing
-    // it through one compositor at once get the pixels of a drawing without any cache.
+    // A long text is drawn a piece of its letters at a time from letters laid out once and
+    // only read: threads drawing it through one compositor at once get the pixels of a
+    // drawing without any cache.
     void largeOutlinesSharedByThreadsDrawTheSame()
     {
         ECObjectsContainer container;
@@ -183,8 +184,9 @@ private slots:
             = draw([&](QPainter* p) { ECObjectRenderer::drawObject(p, text, ECObjectRenderer::Options()); });
         ECCompositor compositor(&container);
         compositor.updateObjectRepresentations();
-        const QPainterPath* outline = compositor.currentOutlineOfObject(text);
-        QVERIFY(outline && outline->elementCount() >= ecSharedPathElements);
+        // Not kept whole by the compositor either.
+        QVERIFY(!compositor.currentOutlineOfObject(text));
+        QVERIFY(text->outlinePath().elementCount() >= ecSharedPathElements);
         const auto throughCompositor = [&] {
             return draw([&](QPainter* p) {
                 compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), false, QColor(), p, false, 1.0);

@@ -141,10 +141,47 @@ bool layableInPieces(const QString& text)
 // start, so short pieces keep a text of separately placed letters linear in its length.
 constexpr int kPieceLetters = 256;
 
-// The letters' outline, built once: the glyphs of every visited piece are counted first and
-// the path is made that large, so that adding a letter never copies the letters before it.
-class OutlineBuilder {
-public:
+// Path elements a piece of a long text holds at most (unless one letter has more): small
+// enough to be refilled in place, large enough that the letters are filled in few calls.
+constexpr qsizetype kPieceElements = 16384;
+
+// Appends outline mapped by transform to path, element by element: in place, without a mapped
+// copy of the outline.
+void appendMapped(QPainterPath& path, const QPainterPath& outline, const QTransform& transform)
+{
+    const int count = outline.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        const QPointF at = transform.map(QPointF(e.x, e.y));
+        if (e.isMoveTo()) {
+            path.moveTo(at);
+        } else if (e.isLineTo()) {
+            path.lineTo(at);
+        } else if (e.isCurveTo() && i + 2 < count) {
+            const QPainterPath::Element c2 = outline.elementAt(i + 1);
+            const QPainterPath::Element to = outline.elementAt(i + 2);
+            path.cubicTo(at, transform.map(QPointF(c2.x, c2.y)), transform.map(QPointF(to.x, to.y)));
+            i += 2;
+        }
+    }
+}
+} // namespace
+
+// Every glyph with an outline, in the order drawn, and what places it: its position in its
+// run, then its piece's placement. The outlines are shared with the glyph cache.
+struct ECTextContainer::LaidOutGlyphs {
+    struct Glyph {
+        QPainterPath outline;
+        QPointF position;
+        qsizetype placement = 0;
+        // Measured here, on the thread that laid the letters out: readers on other threads
+        // only read the outline, never make it work out its bounds.
+        QRectF bounds;
+    };
+    QList<Glyph> glyphs;
+    QList<QTransform> placements;
+    qsizetype elements = 0;
+
     void add(const QList<QGlyphRun>& runs, const QTransform& placement)
     {
         for (const QGlyphRun& run : runs) {
@@ -155,37 +192,31 @@ public:
                 const QPainterPath outline = glyphOutline(font, indexes.at(i));
                 if (outline.isEmpty())
                     continue;
-                m_elements += outline.elementCount();
-                m_glyphs.append({ outline, positions.at(i), m_placements.size() });
+                elements += outline.elementCount();
+                glyphs.append({ outline, positions.at(i), placements.size(), outline.boundingRect() });
             }
         }
-        m_placements.append(placement);
+        placements.append(placement);
     }
 
+    QTransform placing(const Glyph& glyph, const QTransform& transform) const
+    {
+        return QTransform::fromTranslate(glyph.position.x(), glyph.position.y()) * placements.at(glyph.placement)
+            * transform;
+    }
+
+    // The whole outline, made once at its full size: adding a letter never copies the ones before.
     QPainterPath path() const
     {
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
-        path.reserve(int(std::min<qsizetype>(m_elements + 1, std::numeric_limits<int>::max())));
+        path.reserve(int(std::min<qsizetype>(elements + 1, std::numeric_limits<int>::max())));
         // Each glyph moved to its place in the line and by its piece's placement in one step.
-        for (const Glyph& glyph : m_glyphs)
-            path.addPath(
-                (QTransform::fromTranslate(glyph.position.x(), glyph.position.y()) * m_placements.at(glyph.placement))
-                    .map(glyph.outline));
+        for (const Glyph& glyph : glyphs)
+            path.addPath(placing(glyph, QTransform()).map(glyph.outline));
         return path;
     }
-
-private:
-    struct Glyph {
-        QPainterPath outline;
-        QPointF position;
-        qsizetype placement = 0;
-    };
-    QList<Glyph> m_glyphs;
-    QList<QTransform> m_placements;
-    qsizetype m_elements = 0;
 };
-} // namespace
 
 ECTextContainer::ECTextContainer(ECBaseObject* owner)
     : QObject(owner)
@@ -535,6 +566,37 @@ void ECTextContainer::forgetLaidOut()
     m_laidOut = {};
 }
 
+std::shared_ptr<const ECTextContainer::LaidOutGlyphs> ECTextContainer::laidOutGlyphs(double boxWidth,
+                                                                                     QSizeF* layoutSize) const
+{
+    // The last layout stands until a value changes: reading, measuring and drawing a text
+    // ask for the same letters several times.
+    {
+        QMutexLocker locker(&m_laidOutMutex);
+        if (m_laidOut.glyphs && m_laidOut.boxWidth == boxWidth) {
+            if (layoutSize)
+                *layoutSize = m_laidOut.layoutSize;
+            return m_laidOut.glyphs;
+        }
+    }
+    auto glyphs = std::make_shared<LaidOutGlyphs>();
+    // About a glyph a letter: the list is made once at its size rather than grown by copies.
+    glyphs->glyphs.reserve(std::min<qsizetype>(m_text.size(), ECDocumentLimits::maximumTextLength));
+    QSizeF size;
+    const bool laidOut
+        = forEachLetter(boxWidth, {}, &size, [&](const QList<QGlyphRun>& runs, const QTransform& placement) {
+              glyphs->add(runs, placement);
+          });
+    if (layoutSize)
+        *layoutSize = size;
+    // Without fonts nothing is kept: a later call may find them.
+    if (!laidOut)
+        return nullptr;
+    QMutexLocker locker(&m_laidOutMutex);
+    m_laidOut = { glyphs, size, boxWidth };
+    return glyphs;
+}
+
 QPainterPath ECTextContainer::outlinePath(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize) const
 {
     if (m_storedLayout.valid && guide.isEmpty() && m_storedLayout.boxWidth == boxWidth) {
@@ -542,61 +604,89 @@ QPainterPath ECTextContainer::outlinePath(double boxWidth, const QPainterPath& g
             *layoutSize = m_storedLayout.layoutSize;
         return m_storedLayout.outline;
     }
-    // The last layout stands until a value changes: reading, measuring and drawing a text
-    // ask for the same letters several times.
-    if (guide.isEmpty()) {
-        QMutexLocker locker(&m_laidOutMutex);
-        if (m_laidOut.valid && m_laidOut.boxWidth == boxWidth && !m_laidOut.outlineTaken) {
-            if (layoutSize)
-                *layoutSize = m_laidOut.layoutSize;
-            return m_laidOut.outline;
-        }
+    if (!guide.isEmpty()) {
+        LaidOutGlyphs glyphs;
+        forEachLetter(boxWidth, guide, layoutSize,
+                      [&](const QList<QGlyphRun>& runs, const QTransform& placement) { glyphs.add(runs, placement); });
+        return glyphs.path();
     }
-    OutlineBuilder builder;
-    QSizeF size;
-    const bool laidOut
-        = forEachLetter(boxWidth, guide, &size, [&](const QList<QGlyphRun>& runs, const QTransform& placement) {
-              builder.add(runs, placement);
-          });
-    const QPainterPath result = builder.path();
-    // Without fonts nothing is kept: a later call may find them.
-    if (guide.isEmpty() && laidOut) {
-        QMutexLocker locker(&m_laidOutMutex);
-        m_laidOut = { result, size, boxWidth, true };
+    const std::shared_ptr<const LaidOutGlyphs> glyphs = laidOutGlyphs(boxWidth, layoutSize);
+    if (!glyphs) {
+        QPainterPath empty;
+        empty.setFillRule(Qt::WindingFill);
+        return empty;
     }
-    if (layoutSize)
-        *layoutSize = size;
-    return result;
+    return glyphs->path();
 }
 
 QSizeF ECTextContainer::layoutSize(double boxWidth) const
 {
     if (m_storedLayout.valid && m_storedLayout.boxWidth == boxWidth)
         return m_storedLayout.layoutSize;
-    {
-        QMutexLocker locker(&m_laidOutMutex);
-        if (m_laidOut.valid && m_laidOut.boxWidth == boxWidth)
-            return m_laidOut.layoutSize;
-    }
     QSizeF size;
-    (void)outlinePath(boxWidth, {}, &size);
+    (void)laidOutGlyphs(boxWidth, &size);
     return size;
 }
 
 QPainterPath ECTextContainer::takeOutlinePath(double boxWidth, QSizeF* layoutSize) const
 {
     // The document's stored layout stays its own: shared, the caller's first move copies it.
-    if (m_storedLayout.valid && m_storedLayout.boxWidth == boxWidth)
-        return outlinePath(boxWidth, {}, layoutSize);
-    (void)outlinePath(boxWidth, {}, layoutSize);
-    QMutexLocker locker(&m_laidOutMutex);
-    if (!m_laidOut.valid || m_laidOut.boxWidth != boxWidth || m_laidOut.outlineTaken) {
-        // Without fonts nothing was kept; or another thread took it meanwhile.
-        locker.unlock();
-        return outlinePath(boxWidth, {}, layoutSize);
+    // Laid-out letters are made into a new path for each caller.
+    return outlinePath(boxWidth, {}, layoutSize);
+}
+
+void ECTextContainer::forEachOutlinePiece(double boxWidth, const QTransform& transform, const PieceVisitor& visit) const
+{
+    QPainterPath piece;
+    piece.setFillRule(Qt::WindingFill);
+    if (m_storedLayout.valid && m_storedLayout.boxWidth == boxWidth) {
+        // Bounded when read (a few pages of text): one piece of the reader's own.
+        appendMapped(piece, m_storedLayout.outline, transform);
+        piece.setFillRule(m_storedLayout.outline.fillRule());
+        if (!piece.isEmpty())
+            visit(piece);
+        return;
     }
-    m_laidOut.outlineTaken = true;
-    return std::exchange(m_laidOut.outline, QPainterPath());
+    const std::shared_ptr<const LaidOutGlyphs> glyphs = laidOutGlyphs(boxWidth, nullptr);
+    if (!glyphs)
+        return;
+    piece.reserve(int(std::min<qsizetype>(glyphs->elements, kPieceElements) + 1));
+    for (const LaidOutGlyphs::Glyph& glyph : glyphs->glyphs) {
+        if (piece.elementCount() > 0 && piece.elementCount() + glyph.outline.elementCount() > kPieceElements) {
+            visit(piece);
+            piece.clear(); // keeps its memory for the next piece
+            piece.setFillRule(Qt::WindingFill);
+        }
+        appendMapped(piece, glyph.outline, glyphs->placing(glyph, transform));
+    }
+    if (!piece.isEmpty())
+        visit(piece);
+}
+
+QRectF ECTextContainer::outlineBoundingRect(double boxWidth, const QTransform& transform) const
+{
+    if (m_storedLayout.valid && m_storedLayout.boxWidth == boxWidth)
+        return transform.map(m_storedLayout.outline).boundingRect();
+    const std::shared_ptr<const LaidOutGlyphs> glyphs = laidOutGlyphs(boxWidth, nullptr);
+    if (!glyphs)
+        return {};
+    QRectF bounds;
+    for (const LaidOutGlyphs::Glyph& glyph : glyphs->glyphs) {
+        const QTransform placing = glyphs->placing(glyph, transform);
+        // A turned letter's bounds are its turned outline's, not its turned box.
+        const QRectF rect = placing.type() <= QTransform::TxScale ? placing.mapRect(glyph.bounds)
+                                                                  : placing.map(glyph.outline).boundingRect();
+        bounds = bounds.isNull() ? rect : bounds.united(rect);
+    }
+    return bounds;
+}
+
+qsizetype ECTextContainer::outlineElementCount(double boxWidth) const
+{
+    if (m_storedLayout.valid && m_storedLayout.boxWidth == boxWidth)
+        return m_storedLayout.outline.elementCount();
+    const std::shared_ptr<const LaidOutGlyphs> glyphs = laidOutGlyphs(boxWidth, nullptr);
+    return glyphs ? glyphs->elements : 0;
 }
 
 void ECTextContainer::drawLetters(QPainter* painter, const QBrush& brush, double boxWidth,

@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 class ECBaseObject;
 class ECTextContainerDelegate;
@@ -100,10 +101,19 @@ public:
     QPainterPath outlinePath(double boxWidth = 0, const QPainterPath& guide = {}, QSizeF* layoutSize = nullptr) const;
     // The layout box of outlinePath(boxWidth), without building the outline when it is known.
     QSizeF layoutSize(double boxWidth = 0) const;
-    // As outlinePath(boxWidth), handing over the outline kept for it instead of sharing it, so
-    // that the caller may move it in place: a long text's letters are then never held twice.
-    // The layout box stays known; a later outlinePath lays the letters out again.
+    // As outlinePath(boxWidth), a path of the caller's own that shares nothing, so that the
+    // caller may move it in place: a long text's letters are then never held twice.
     QPainterPath takeOutlinePath(double boxWidth, QSizeF* layoutSize) const;
+    // The letters of outlinePath(boxWidth) mapped by transform, handed to visit a few thousand
+    // path elements at a time in one path that is refilled for the next piece (visit may not
+    // keep it): a long text is drawn without ever being one path. Pieces split between
+    // letters, each letter whole in one piece.
+    using PieceVisitor = std::function<void(const QPainterPath&)>;
+    void forEachOutlinePiece(double boxWidth, const QTransform& transform, const PieceVisitor& visit) const;
+    // outlinePath(boxWidth).boundingRect() mapped by transform, without building the path.
+    QRectF outlineBoundingRect(double boxWidth, const QTransform& transform) const;
+    // outlinePath(boxWidth).elementCount(), without building the path.
+    qsizetype outlineElementCount(double boxWidth) const;
     // A layout read with the document (outline and layout box at boxWidth) stands for the
     // text until any of its values changes: a document draws without loading fonts, and as
     // it was written where its font is missing.
@@ -144,10 +154,19 @@ private:
         QSizeF layoutSize;
         double boxWidth = 0;
         bool valid = false;
-        bool outlineTaken = false; // handed over by takeOutlinePath: only the box is known
     };
     StoredLayout m_storedLayout;
-    // The outline last laid out from the font (drawn from several threads).
+    // The letters last laid out from the font, as glyphs and where they go: the outline is made
+    // from them when asked for, so a long text is not kept as one large path (drawn from
+    // several threads: the glyphs are only read once made).
+    struct LaidOutGlyphs;
+    struct LaidOut {
+        std::shared_ptr<const LaidOutGlyphs> glyphs;
+        QSizeF layoutSize;
+        double boxWidth = 0;
+    };
+    // The laid-out letters at boxWidth, laid out when not known (nullptr without fonts).
+    std::shared_ptr<const LaidOutGlyphs> laidOutGlyphs(double boxWidth, QSizeF* layoutSize) const;
     mutable QMutex m_laidOutMutex;
-    mutable StoredLayout m_laidOut;
+    mutable LaidOut m_laidOut;
 };

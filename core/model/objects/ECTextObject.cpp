@@ -172,6 +172,31 @@ QPainterPath ECTextObject::outlinePath() const
     return m_outline;
 }
 
+void ECTextObject::forEachOutlinePiece(const std::function<void(const QPainterPath&)>& visit) const
+{
+    const QPainterPath guide = guideInObjectCoordinates();
+    if (!guide.isEmpty()) {
+        const QPainterPath letters = m_textContainer->outlinePath(0, guide);
+        if (!letters.isEmpty())
+            visit(letters);
+        return;
+    }
+    m_textContainer->forEachOutlinePiece(0, fitTransform(scale(), naturalSize()), visit);
+}
+
+QRectF ECTextObject::outlineBoundingRect() const
+{
+    const QPainterPath guide = guideInObjectCoordinates();
+    if (!guide.isEmpty())
+        return m_textContainer->outlinePath(0, guide).boundingRect();
+    {
+        QMutexLocker locker(&m_outlineMutex);
+        if (m_outlineValid && m_outlineMagic == contentIsDirtyMagicNumber())
+            return m_outline.boundingRect();
+    }
+    return m_textContainer->outlineBoundingRect(0, fitTransform(scale(), naturalSize()));
+}
+
 void ECTextObject::drawLettersAsText(QPainter* painter, const QBrush& brush) const
 {
     if (!painter)
@@ -277,11 +302,11 @@ void ECTextObject::archiveAdditionalData(QCborMap& map) const
     // another object's outline are laid out along it each time).
     if (m_textContainer->alignedToObjectIdentifier().isEmpty()) {
         const double width = layoutWidth();
+        // A book's worth of letters would make the file many times larger than the text.
+        if (m_textContainer->outlineElementCount(width) > maximumStoredLayoutElements)
+            return;
         QSizeF size;
         const QPainterPath outline = m_textContainer->outlinePath(width, {}, &size);
-        // A book's worth of letters would make the file many times larger than the text.
-        if (outline.elementCount() > maximumStoredLayoutElements)
-            return;
         QCborMap layout;
         layout.insert(QStringLiteral("boxWidth"), width);
         layout.insert(QStringLiteral("size"), ECArchiveValueCoder::encode(size));

@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QPainterPath>
 
+#include <functional>
+
 class ECTextContainer;
 
 /*
@@ -45,6 +47,11 @@ public:
     double layoutWidth() const;
 
     QPainterPath outlinePath() const override;
+    // The letters of outlinePath a piece at a time, in one path refilled for each (visit may
+    // not keep it): a long text is drawn without being one path. Letters on a guide come whole.
+    void forEachOutlinePiece(const std::function<void(const QPainterPath&)>& visit) const;
+    // outlinePath().boundingRect(), without building the outline.
+    QRectF outlineBoundingRect() const;
     // Draws the letters where outlinePath puts them, as text in the brush (object
     // coordinates), for devices that keep text as text.
     virtual void drawLettersAsText(QPainter* painter, const QBrush& brush) const;
