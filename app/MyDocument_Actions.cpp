@@ -536,10 +536,13 @@ void MyDocument::duplicate(QObject*)
     KTUndoGroupGuard group(undoStack(), undoName(QStringLiteral("_MyDocument_Undo_Duplicate")));
     container->reassignUniqueIDForPasteOrDuplicateInObjects(copies);
     const bool single = copies.size() == 1;
-    for (qsizetype i = 0; i < copies.size(); ++i) {
-        container->addNewlyCreatedObject(copies.at(i), canvas, true, false, single, false);
-        if (i == 0)
-            postReveal(copies.at(i));
+    {
+        ECObjectsContainer::Batch batch(container);
+        for (qsizetype i = 0; i < copies.size(); ++i) {
+            container->addNewlyCreatedObject(copies.at(i), canvas, true, false, single, false);
+            if (i == 0)
+                postReveal(copies.at(i));
+        }
     }
     canvas->setSelectedObjects(copies);
 }

@@ -87,4 +87,5 @@ EOF
   row "import 193,000-path drawing and save" "$bench" import "$scratch/big.svg" "$scratch/big.emblara"
   row "open+render 193,000-path drawing 256 px" "$bench" render "$scratch/big.emblara" "$scratch/o.png" --size 256
 fi
-echo "(a paste of 8,000 objects has no bench command yet: its row is left out)"
+# Select all of 8,000 filled ellipses in a shown window, copy, paste, undo, duplicate.
+row "copy+paste+undo+duplicate 8,000 ellipses" "$bench" paste --objects 8000
