@@ -327,8 +327,11 @@ void MyDocument::addImagePanelDidEnd(const QUrl& url, int returnCode)
     // An importer that lays out a drawing of its own has placed it already.
     if (result.placed || result.objects.isEmpty())
         return;
-    for (ECBaseObject* object : result.objects)
-        container->addNewlyCreatedObject(object, canvas);
+    {
+        ECObjectsContainer::Batch batch(container);
+        for (ECBaseObject* object : result.objects)
+            container->addNewlyCreatedObject(object, canvas);
+    }
     canvas->setSelectedObjects(result.objects);
     for (ECBaseObject* object : result.objects) {
         postReveal(object);
