@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,21 +51,61 @@ Q_LOGGING_CATEGORY(lcDocumentSave, "emblara.document.save")
 
 namespace {
 
+// Why a write stopped, in words a user can act on. A write cut short by the system leaves
+// the device without an error of its own ("Unknown error"): the system's code, or failing
+// that the file-size limit the write ran into, names the cause.
+QString writeFailureReason(const QIODevice* device, int cause, qint64 neededSize)
+{
+    rlimit limit {};
+    if (cause != EFBIG && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && neededSize > qint64(limit.rlim_cur))
+        cause = EFBIG;
+    switch (cause) {
+    case EFBIG:
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            return QStringLiteral("the file is too large: it would pass the file-size limit of %1 set for this "
+                                  "program")
+                .arg(QLocale().formattedDataSize(qint64(limit.rlim_cur)));
+        return QStringLiteral("the file is too large for the disk or the file-size limit set for this program");
+    case ENOSPC:
+        return QStringLiteral("the disk is full");
+    case EDQUOT:
+        return QStringLiteral("your disk quota is used up");
+    case EROFS:
+        return QStringLiteral("the disk is read-only");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("you don’t have permission to write the file");
+    case EIO:
+        return QStringLiteral("the disk reported an error while writing");
+    case 0:
+        break;
+    default:
+        return QStringLiteral("the file could not be written (%1)").arg(QString::fromLocal8Bit(::strerror(cause)));
+    }
+    const auto* file = qobject_cast<const QFileDevice*>(device);
+    return file && file->error() != QFileDevice::NoError ? device->errorString()
+                                                         : QStringLiteral("the file could not be written");
+}
+
 // Writes in large pieces: a device may take only part of a long write.
 bool writeAll(QIODevice* device, const QByteArray& bytes, QString* reason)
 {
     constexpr qsizetype pieceSize = 1 << 20;
+    const qint64 needed = device->pos() + bytes.size();
     for (qsizetype at = 0; at < bytes.size(); at += pieceSize) {
         const qsizetype length = std::min(pieceSize, bytes.size() - at);
+        errno = 0;
         if (device->write(bytes.constData() + at, length) != length) {
-            *reason = device->errorString();
+            *reason = writeFailureReason(device, errno, needed);
             return false;
         }
     }
     // Buffered bytes reach the file now, so that a full disk shows here and the file can
     // be read back.
+    errno = 0;
     if (auto* file = qobject_cast<QFileDevice*>(device); file && !file->flush()) {
-        *reason = file->errorString();
+        *reason = writeFailureReason(device, errno, needed);
         return false;
     }
     return true;

@@ -327,8 +327,11 @@ void MyDocument::addImagePanelDidEnd(const QUrl& url, int returnCode)
     // An importer that lays out a drawing of its own has placed it already.
     if (result.placed || result.objects.isEmpty())
         return;
-    for (ECBaseObject* object : result.objects)
-        container->addNewlyCreatedObject(object, canvas);
+    {
+        ECObjectsContainer::Batch batch(container);
+        for (ECBaseObject* object : result.objects)
+            container->addNewlyCreatedObject(object, canvas);
+    }
     canvas->setSelectedObjects(result.objects);
     for (ECBaseObject* object : result.objects) {
         postReveal(object);
@@ -536,10 +539,13 @@ void MyDocument::duplicate(QObject*)
     KTUndoGroupGuard group(undoStack(), undoName(QStringLiteral("_MyDocument_Undo_Duplicate")));
     container->reassignUniqueIDForPasteOrDuplicateInObjects(copies);
     const bool single = copies.size() == 1;
-    for (qsizetype i = 0; i < copies.size(); ++i) {
-        container->addNewlyCreatedObject(copies.at(i), canvas, true, false, single, false);
-        if (i == 0)
-            postReveal(copies.at(i));
+    {
+        ECObjectsContainer::Batch batch(container);
+        for (qsizetype i = 0; i < copies.size(); ++i) {
+            container->addNewlyCreatedObject(copies.at(i), canvas, true, false, single, false);
+            if (i == 0)
+                postReveal(copies.at(i));
+        }
     }
     canvas->setSelectedObjects(copies);
 }

@@ -83,14 +83,18 @@ int runPasteCommand(const QStringList& arguments)
     PasteBenchDocument bench;
     ECObjectsContainer* board = bench.artboard();
     board->setSize(QSizeF(1920, 1080));
-    for (int i = 0; i < count; ++i) {
-        auto* ellipse = new ECEllipseObject(board);
-        ellipse->setPosition(QPointF(20 + (i * 37) % 1880, 20 + (i * 53) % 1040));
-        ellipse->setScale(QSizeF(24, 18));
-        auto* fill = new ECFillWithColorFilter();
-        fill->setColor(QColor::fromHsv((i * 7) % 360, 200, 220));
-        ellipse->addFilter(fill);
-        board->addObject(ellipse);
+    {
+        // Built in one batch: the views rebuild once, not per ellipse.
+        ECObjectsContainer::Batch batch(board);
+        for (int i = 0; i < count; ++i) {
+            auto* ellipse = new ECEllipseObject(board);
+            ellipse->setPosition(QPointF(20 + (i * 37) % 1880, 20 + (i * 53) % 1040));
+            ellipse->setScale(QSizeF(24, 18));
+            auto* fill = new ECFillWithColorFilter();
+            fill->setColor(QColor::fromHsv((i * 7) % 360, 200, 220));
+            ellipse->addFilter(fill);
+            board->addObject(ellipse);
+        }
     }
     bench.document->undoStack()->clear();
     PasteBenchDocument::settle();

@@ -88,4 +88,5 @@ EOF
   row "open+render 193,000-path drawing 256 px" "$bench" render "$scratch/big.emblara" "$scratch/o.png" --size 256
   row "export 193,000-path drawing as PNG" "$bench" export "$scratch/big.emblara" --mode 10 --out "$scratch/o.png"
 fi
-echo "(a paste of 8,000 objects has no bench command yet: its row is left out)"
+# Select all of 8,000 filled ellipses in a shown window, copy, paste, undo, duplicate.
+row "copy+paste+undo+duplicate 8,000 ellipses" "$bench" paste --objects 8000

@@ -130,10 +130,9 @@ QList<ECBaseObject*> ECEditingOperations::addObjectsFromPasteboard(const QMimeDa
     }
     container->reassignUniqueIDForPasteOrDuplicateInObjects(objects);
     KTUndoGroupGuard undo(container->undoManager(), trOps("Paste"));
-    container->beginAlteringObjectStructure();
+    ECObjectsContainer::Batch batch(container);
     for (ECBaseObject* object : std::as_const(objects))
         container->insertObject(object, nullptr, container->objectsCount());
-    container->endAlteringObjectStructure();
     return objects;
 }
 

@@ -27,6 +27,8 @@
 #include <QWidget>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 const QString ECObjectsContainer::didRemoveEmbeddedDocumentObjectNotificationName
     = QStringLiteral("ECObjectsContainerDidRemoveEmbeddedDocumentObjectNotificationName");
@@ -412,15 +414,13 @@ void ECObjectsContainer::placeObjectRaw(ECBaseObject* object, ECGroupObject* gro
         object->setParent(this);
         m_objects.insert(index, object);
         object->setObjectsContainer(this);
-        ++m_magic;
-        emit valueChanged(QStringLiteral("objects"));
     }
     // Colours follow the object into this artboard.
     for (ECColorHandle* handle : object->findChildren<ECColorHandle*>()) {
         if (handle->colorsContainer() != m_colorsContainer)
             handle->setColorsContainer(m_colorsContainer);
     }
-    emit objectsWereAdded({ object });
+    announceObjects(object, nullptr, !group);
     notifyChanged({ object });
     endAlteringObjectStructure();
 }
@@ -429,6 +429,7 @@ void ECObjectsContainer::unplaceObjectRaw(ECBaseObject* object)
 {
     if (!object)
         return;
+    bool topLevel = false;
     if (ECGroupObject* group = object->enclosingGroupObject()) {
         group->takeSubObjectRaw(object);
         group->didChangeValue(QStringLiteral("subObjects"));
@@ -436,14 +437,13 @@ void ECObjectsContainer::unplaceObjectRaw(ECBaseObject* object)
         // From the back, as slotOf looks: the objects just added are found at once.
         m_objects.removeAt(at);
         object->setParent(nullptr);
-        ++m_magic;
-        emit valueChanged(QStringLiteral("objects"));
+        topLevel = true;
     } else {
         return;
     }
     object->setObjectsContainer(nullptr);
     emit object->wasRemovedFromObjectsContainer(object);
-    emit objectsWereRemoved({ object });
+    announceObjects(nullptr, object, topLevel);
     for (ECBaseObject* removed : collectAllObjectsAndSubObjectsFromObjects({ object })) {
         if (qobject_cast<ECEmbeddedDocumentObject*>(removed)) {
             NotificationCenter::defaultCenter().post(
@@ -589,10 +589,9 @@ void ECObjectsContainer::removeObject(ECBaseObject* object)
 
 void ECObjectsContainer::deleteObjects(const QList<ECBaseObject*>& objects)
 {
-    beginAlteringObjectStructure();
+    Batch batch(this);
     for (ECBaseObject* object : rootObjectsOfObjects(objects))
         removeObject(object);
-    endAlteringObjectStructure();
 }
 
 void ECObjectsContainer::reorderObject(ECBaseObject* object, qint64 toIndex)
@@ -618,8 +617,7 @@ bool ECObjectsContainer::moveObjectRaw(ECBaseObject* object, qint64 toIndex)
         notifyChanged({ object });
     } else {
         m_objects.move(from.index, to);
-        ++m_magic;
-        emit valueChanged(QStringLiteral("objects"));
+        announceObjects(nullptr, nullptr, true);
         notifyChanged({ object });
     }
     return true;
@@ -754,49 +752,23 @@ namespace {
 
 // Restacking many objects tells the document once per artboard when it is done, not once
 // per object: every telling makes the views rebuild their rows and drawings. Undo and redo
-// of the step are held together the same way by a mark at each end of it.
+// of the step are held together the same way.
 class StackingBatch {
 public:
     explicit StackingBatch(const QList<ECBaseObject*>& objects)
     {
+        QSet<ECObjectsContainer*> seen;
         for (ECBaseObject* object : objects) {
             ECObjectsContainer* container = owningContainer(object);
-            if (container && !m_containers.contains(container)) {
-                m_containers.append(container);
-                container->beginAlteringObjectStructure();
-                mark(container, false);
+            if (container && !seen.contains(container)) {
+                seen.insert(container);
+                m_batches.push_back(std::make_unique<ECObjectsContainer::Batch>(container));
             }
         }
     }
-    ~StackingBatch()
-    {
-        for (const QPointer<ECObjectsContainer>& container : std::as_const(m_containers)) {
-            if (!container)
-                continue;
-            mark(container, true);
-            container->endAlteringObjectStructure();
-        }
-    }
-    StackingBatch(const StackingBatch&) = delete;
-    StackingBatch& operator=(const StackingBatch&) = delete;
 
 private:
-    // Undo runs a step's changes backwards: the closing mark opens the batch there.
-    static void mark(ECObjectsContainer* container, bool closing)
-    {
-        QPointer<ECObjectsContainer> guard = container;
-        const auto begin = [guard] {
-            if (guard)
-                guard->beginAlteringObjectStructure();
-        };
-        const auto end = [guard] {
-            if (guard)
-                guard->endAlteringObjectStructure();
-        };
-        ECUndo::record(container->undoManager(), ECObjectsContainer::tr("Change Order"),
-                       closing ? std::function<void()>(begin) : end, closing ? std::function<void()>(end) : begin);
-    }
-    QList<QPointer<ECObjectsContainer>> m_containers;
+    std::vector<std::unique_ptr<ECObjectsContainer::Batch>> m_batches;
 };
 
 } // namespace
@@ -912,27 +884,130 @@ bool ECObjectsContainer::canMoveOneCloserToBack(const QList<ECBaseObject*>& obje
 
 void ECObjectsContainer::beginAlteringObjectStructure() { ++m_alteringDepth; }
 
+namespace {
+
+// The listed objects that are still alive, each once, that pass the test.
+template <class Test> QList<ECBaseObject*> liveOnce(const QList<QPointer<ECBaseObject>>& objects, Test test)
+{
+    QList<ECBaseObject*> result;
+    QSet<const ECBaseObject*> seen;
+    for (const QPointer<ECBaseObject>& object : objects) {
+        if (object && !seen.contains(object.data()) && test(object.data())) {
+            seen.insert(object.data());
+            result.append(object.data());
+        }
+    }
+    return result;
+}
+
+} // namespace
+
 void ECObjectsContainer::endAlteringObjectStructure()
 {
     if (m_alteringDepth == 0)
         return;
     if (--m_alteringDepth > 0)
         return;
-    QList<ECBaseObject*> changed;
-    QSet<const ECBaseObject*> seen;
-    for (const QPointer<ECBaseObject>& object : std::as_const(m_pendingChanged)) {
-        if (object && !seen.contains(object.data())) {
-            seen.insert(object.data());
-            changed.append(object.data());
-        }
-    }
+    const QList<ECBaseObject*> changed = liveOnce(m_pendingChanged, [](const ECBaseObject*) { return true; });
+    // Where the objects are now is what counts: one taken out and put back in the batch (a
+    // move between groups) is not announced as removed.
+    const QList<ECBaseObject*> removed
+        = liveOnce(m_pendingRemoved, [this](const ECBaseObject* object) { return !containsObject(object); });
+    const QList<ECBaseObject*> added
+        = liveOnce(m_pendingAdded, [this](const ECBaseObject* object) { return containsObject(object); });
+    const bool objectsValue = m_pendingObjectsValue;
     const bool withUndo = m_pendingChangedWithUndo;
     const ECChangeAspects aspects = m_pendingAspects;
     m_pendingChanged.clear();
+    m_pendingAdded.clear();
+    m_pendingRemoved.clear();
+    m_pendingObjectsValue = false;
     m_pendingChangedWithUndo = false;
     m_pendingAspects = {};
-    if (m_document && (!changed.isEmpty() || withUndo))
+    QPointer<ECObjectsContainer> self = this;
+    if (objectsValue)
+        emit valueChanged(QStringLiteral("objects"));
+    if (self && !removed.isEmpty())
+        emit objectsWereRemoved(removed);
+    if (self && !added.isEmpty())
+        emit objectsWereAdded(added);
+    if (self && m_document && (!changed.isEmpty() || withUndo))
         m_document->objectsDidChange(this, changed, true, aspects ? aspects : ECAllChangeAspects);
+}
+
+void ECObjectsContainer::announceObjects(ECBaseObject* added, ECBaseObject* removed, bool topLevelChanged)
+{
+    if (topLevelChanged)
+        ++m_magic;
+    if (m_alteringDepth > 0) {
+        m_pendingObjectsValue = m_pendingObjectsValue || topLevelChanged;
+        if (added)
+            m_pendingAdded.append(added);
+        if (removed)
+            m_pendingRemoved.append(removed);
+        return;
+    }
+    QPointer<ECObjectsContainer> self = this;
+    if (topLevelChanged)
+        emit valueChanged(QStringLiteral("objects"));
+    if (self && removed)
+        emit objectsWereRemoved({ removed });
+    if (self && added)
+        emit objectsWereAdded({ added });
+}
+
+namespace {
+
+// Holds an artboard's notices while an undo group replays, from before its first step until
+// all have settled, so that undoing or redoing a batch announces once as doing it did.
+class BatchReplayMark : public ECUndoStep {
+public:
+    explicit BatchReplayMark(ECObjectsContainer* container)
+        : m_container(container)
+    {
+    }
+    void undo() override { }
+    void redo() override { }
+    void willReplay() override
+    {
+        if (m_container && !m_holding) {
+            m_holding = true;
+            m_container->beginAlteringObjectStructure();
+        }
+    }
+    void settled() override
+    {
+        if (!m_holding)
+            return;
+        m_holding = false;
+        if (m_container)
+            m_container->endAlteringObjectStructure();
+    }
+
+private:
+    QPointer<ECObjectsContainer> m_container;
+    bool m_holding = false;
+};
+
+} // namespace
+
+ECObjectsContainer::Batch::Batch(ECObjectsContainer* container)
+    : m_container(container)
+{
+    if (!container)
+        return;
+    m_magicAtStart = container->m_magic;
+    container->beginAlteringObjectStructure();
+}
+
+ECObjectsContainer::Batch::~Batch()
+{
+    if (!m_container)
+        return;
+    // Only a batch that changed something leaves a mark: an empty command leaves no step.
+    if (m_container->m_magic != m_magicAtStart)
+        ECUndo::record(m_container->undoManager(), std::make_unique<BatchReplayMark>(m_container));
+    m_container->endAlteringObjectStructure();
 }
 
 void ECObjectsContainer::notifyChanged(const QList<ECBaseObject*>& objects, bool withUndo, ECChangeAspects aspects)

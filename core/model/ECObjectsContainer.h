@@ -226,9 +226,25 @@ public:
     // True when an instance that stays would lose the object it shows.
     bool needsToWarnAboutOrphanedInstancesWhenDeletingObjects(const QList<ECBaseObject*>& objects) const;
 
-    // Batches change notifications into one call to the delegates.
+    // Batches change notifications into one call to the delegates; the "objects" value and
+    // the added and removed objects are announced once too, when the outermost batch ends.
     void beginAlteringObjectStructure();
     void endAlteringObjectStructure();
+
+    // A batch for a scope, for commands that add or remove many objects: every notice makes
+    // the views rebuild, so one per object made such commands quadratic. Undo and redo of
+    // what the scope recorded announce once as well.
+    class Batch {
+    public:
+        explicit Batch(ECObjectsContainer* container);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        QPointer<ECObjectsContainer> m_container;
+        quint64 m_magicAtStart = 0;
+    };
 
     // Ruler guides (owned)
     QList<ECObjectsContainerRulerGuide*> rulerGuides() const { return m_rulerGuides; }
@@ -299,6 +315,9 @@ private:
                                QPointer<ECGroupObject> fromGroup, int fromIndex, const QString& text);
     void notifyChanged(const QList<ECBaseObject*>& objects, bool withUndo = true,
                        ECChangeAspects aspects = ECAllChangeAspects);
+    // An object added or removed, and whether the top-level list changed: told at once, or
+    // when the batch ends.
+    void announceObjects(ECBaseObject* added, ECBaseObject* removed, bool topLevelChanged);
     void attachLabelRaw(ECLabel* label, int index);
     void writeVisibleLabelsModeToArchiveValues();
     void detachLabelRaw(ECLabel* label);
@@ -337,5 +356,8 @@ private:
     QList<QPointer<ECBaseObject>> m_pendingChanged;
     bool m_pendingChangedWithUndo = false;
     ECChangeAspects m_pendingAspects;
+    bool m_pendingObjectsValue = false;
+    QList<QPointer<ECBaseObject>> m_pendingAdded;
+    QList<QPointer<ECBaseObject>> m_pendingRemoved;
     QCborMap m_unknownArchiveValues;
 };

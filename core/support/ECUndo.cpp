@@ -103,6 +103,8 @@ public:
         QPointer<UndoState> state = m_state;
         if (state)
             state->undoing = true;
+        for (auto& step : m_steps)
+            step->willReplay();
         for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it)
             (*it)->undo();
         settleSteps(m_steps);
@@ -119,6 +121,8 @@ public:
         QPointer<UndoState> state = m_state;
         if (state)
             state->redoing = true;
+        for (auto& step : m_steps)
+            step->willReplay();
         for (auto& step : m_steps)
             step->redo();
         settleSteps(m_steps);

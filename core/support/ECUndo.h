@@ -18,6 +18,8 @@ public:
     // as this step's side of the history leaves it (a later step of the same group may have
     // changed what an earlier one did).
     virtual void settled() { }
+    // Called on every step of its group before any of them is undone or redone.
+    virtual void willReplay() { }
     QString text;
     // Consecutive steps with the same non-empty key merge into one (typing into one field).
     QString mergeKey;

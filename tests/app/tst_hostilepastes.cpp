@@ -219,9 +219,9 @@ private slots:
                       instanceOf(QStringLiteral("b"), QStringLiteral("a")) }),
             Outcome::Either);
         QCborArray many;
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < 20000; ++i)
             many.append(rectangle());
-        row("two thousand objects", objectsType, pasteOf(many), Outcome::Added);
+        row("twenty thousand objects", objectsType, pasteOf(many), Outcome::Added);
         // Only the program's own objects are pasted: other kinds leave the command off.
         row("svg bomb", QStringLiteral("image/svg+xml"), svgBomb(), Outcome::NotOffered);
         row("png declaring a huge size", QStringLiteral("image/png"), pngHeaderOnly(100000, 100000),

@@ -518,7 +518,10 @@ private slots:
             = document->saveToUrl(document->fileUrl(), document->fileType(), Document::SaveOperation, &error);
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &old), 0);
         QVERIFY(!saved);
-        QVERIFY(!error.localizedDescription().isEmpty());
+        // The message names the cause, not "Unknown error".
+        QVERIFY2(error.localizedDescription().contains(QStringLiteral("file-size limit")),
+                 qPrintable(error.localizedDescription()));
+        QVERIFY(!error.localizedDescription().contains(QStringLiteral("Unknown error")));
         QCOMPARE(readAll(path), original);
         QVERIFY(document->isDocumentEdited());
         QCOMPARE(QDir(env.path(QString())).entryList({ QStringLiteral("*.emblara*") }, QDir::Files | QDir::Hidden),

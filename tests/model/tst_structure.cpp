@@ -6,10 +6,13 @@
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
 #include "core/model/ECDocument.h"
+#include "core/model/ECEditingOperations.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECUndo.h"
 
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QtTest>
@@ -466,6 +469,84 @@ private slots:
         }
         b.stack()->undo();
         QVERIFY(!b.container()->containsObject(drawing));
+        b.document->removeDelegate(&delegate);
+    }
+
+    // Pasting or deleting many objects tells the views once, whatever their number: one
+    // notice per object made the views rebuild that often. Undo and redo restore the list
+    // and tell once too.
+    void manyObjectsAreAnnouncedOnce_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("count");
+        for (const char* command : { "paste", "delete" }) {
+            for (int count : { 3, 500 })
+                QTest::addRow("%s %d", command, count) << QString::fromLatin1(command) << count;
+        }
+    }
+    void manyObjectsAreAnnouncedOnce()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, count);
+        Board b;
+        b.build(QStringLiteral("A"));
+        ECObjectsContainer* container = b.container();
+        QList<ECBaseObject*> originals;
+        for (int i = 0; i < count; ++i) {
+            auto* rect = new ECRectObject(container);
+            rect->setPosition(QPointF(i % 50 * 10, i / 50 * 10));
+            auto* fill = new ECFillWithColorFilter(rect);
+            fill->setColor(QColor(200, 40, 40));
+            rect->addFilter(fill);
+            container->addObject(rect);
+            originals << rect;
+        }
+        b.settle();
+        b.stack()->clear();
+        QMimeData pasteboard;
+        QVERIFY(ECEditingOperations::writeObjectsToPasteboard(originals, &pasteboard));
+        const QList<ECBaseObject*> before = container->objects();
+
+        RecordingDelegate delegate;
+        b.document->addDelegate(&delegate);
+        int objectsValue = 0;
+        connect(container, &ECObjectsContainer::valueChanged, this, [&objectsValue](const QString& key) {
+            if (key == QLatin1String("objects"))
+                ++objectsValue;
+        });
+        QSignalSpy added(container, &ECObjectsContainer::objectsWereAdded);
+        QSignalSpy removed(container, &ECObjectsContainer::objectsWereRemoved);
+        const bool paste = command == QLatin1String("paste");
+        // Told once: the list notice, the delegates, and the objects in one signal.
+        const auto toldOnce = [&](bool adding) {
+            QCOMPARE(objectsValue, 1);
+            QVERIFY2(delegate.changes >= 1 && delegate.changes <= 2, qPrintable(QString::number(delegate.changes)));
+            QSignalSpy& told = adding ? added : removed;
+            QCOMPARE(told.count(), 1);
+            QCOMPARE(told.at(0).at(0).value<QList<ECBaseObject*>>().size(), count);
+            QCOMPARE((adding ? removed : added).count(), 0);
+            objectsValue = 0;
+            delegate.changes = 0;
+            added.clear();
+            removed.clear();
+        };
+
+        if (paste)
+            QCOMPARE(ECEditingOperations::addObjectsFromPasteboard(&pasteboard, container, nullptr).size(), count);
+        else
+            container->deleteObjects(originals);
+        b.settle();
+        const QList<ECBaseObject*> after = container->objects();
+        QCOMPARE(after.size(), paste ? 1 + 2 * count : 1);
+        QCOMPARE(b.stack()->count(), 1);
+        toldOnce(paste);
+
+        QVERIFY(ECUndo::undo(b.stack()));
+        QCOMPARE(container->objects(), before);
+        toldOnce(!paste);
+        QVERIFY(ECUndo::redo(b.stack()));
+        QCOMPARE(container->objects(), after);
+        toldOnce(paste);
         b.document->removeDelegate(&delegate);
     }
 
