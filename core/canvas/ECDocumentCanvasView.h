@@ -69,10 +69,11 @@ class QScrollBar;
  *
  * Parts: the rulers and guides (ECCanvasRulers), the grips (ECCanvasHandles), focus mode
  * (ECCanvasFocusMode) and the modifier hints (ECCanvasModifiersHelpStack) are members of
- * their own. The drag in progress (move, resize, rotate, guide, rubber band: ECCanvasDrags.h)
- * is an object of its own, made at the press that starts it and offered the events the
- * installed interactions leave. Each asks the canvas only what its host interface or callback names and knows
- * none of the others; the canvas routes events to them and tells its delegates.
+ * their own. Each asks the canvas only what its host interface or callback names and knows
+ * none of the others; the canvas routes events to them and tells its delegates. The drag in
+ * progress (move, resize, rotate, guide, rubber band: ECCanvasDrags.h) is an object of its
+ * own, made at the press that starts it and offered the events the installed interactions
+ * leave.
  */
 class QMimeData;
 
