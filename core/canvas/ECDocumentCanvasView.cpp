@@ -4,6 +4,7 @@
 #include "core/support/ECPreferenceController.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include "core/canvas/ECCanvasDrags.h"
 #include "core/canvas/ECDocumentCanvasViewCustomExternalLayer.h"
 #include "core/canvas/ECDocumentCanvasViewDelegate.h"
 #include "core/canvas/ECDocumentCanvasViewHandle.h"
@@ -82,8 +83,7 @@ void ECDocumentCanvasView::teardown()
     // Nobody is told about what teardown ends.
     m_delegates.clear();
     exitSingleObjectToolMode();
-    if (m_drag.kind != DragKind::None)
-        endDrag(false);
+    endDrag(false);
     setDocument(nullptr);
     m_tornDown = true;
     m_modifiersHelp.clear();
@@ -102,8 +102,7 @@ void ECDocumentCanvasView::setDocument(ECDocument* document)
     if (m_tornDown || document == m_document)
         return;
     exitSingleObjectToolMode();
-    if (m_drag.kind != DragKind::None)
-        endDrag(false);
+    endDrag(false);
     exitFocusMode();
     if (m_document)
         m_document->removeDelegate(this);
@@ -264,10 +263,7 @@ void ECDocumentCanvasView::setIsUserEditable(bool flag)
     m_isUserEditable = flag;
     if (!flag) {
         exitSingleObjectToolMode();
-        if (m_drag.kind != DragKind::None)
-            endDrag(false);
-        m_pressActive = false;
-        m_rubberBandActive = false;
+        endDrag(false);
         m_capturingInteraction = nullptr;
         setUserIsCurrentlyModifyingObjects(false);
         if (m_objectUnderMouse) {
@@ -755,8 +751,12 @@ void ECDocumentCanvasView::paintEvent(QPaintEvent*)
     }
     m_rulers.paintGuides(&painter);
     paintSelection(&painter);
-    paintSnapLines(&painter);
-    m_handles.paint(&painter, m_drag.kind != DragKind::Move);
+    if (m_drag) {
+        painter.save();
+        m_drag->paintOverlay(this, &painter);
+        painter.restore();
+    }
+    m_handles.paint(&painter, !m_drag || m_drag->showsGrips());
     const QList<InstalledInteraction> interactions = m_interactions;
     for (auto it = interactions.crbegin(); it != interactions.crend(); ++it) {
         painter.save();
@@ -933,10 +933,11 @@ bool ECDocumentCanvasView::handlesMousePress(QMouseEvent* event)
         return accepted;
     }
     case ECDocumentCanvasViewHandle::Resize:
-        beginResize(handle->index(), event->position());
+        m_drag = ECCanvasResizeDrag::begin(this, transformableSelection(), m_handles.gripGeometry(), handle->index(),
+                                           event->position());
         return true;
     case ECDocumentCanvasViewHandle::Rotate:
-        beginRotate(event->position());
+        m_drag = ECCanvasRotateDrag::begin(this, transformableSelection(), m_handles.gripGeometry(), event->position());
         return true;
     }
     return false;
@@ -1074,10 +1075,7 @@ bool ECDocumentCanvasView::rulersMousePress(QMouseEvent* event)
     case ECCanvasRulers::Press::GuideDrag:
         break;
     }
-    m_drag = DragState();
-    m_drag.kind = DragKind::Guide;
-    m_drag.pressPoint = event->position();
-    m_drag.lastPoint = event->position();
+    m_drag = std::make_unique<ECCanvasGuideDrag>();
     update();
     return true;
 }

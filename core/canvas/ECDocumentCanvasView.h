@@ -28,6 +28,7 @@
 #include <memory>
 
 class ECBaseObject;
+class ECCanvasDrag;
 class ECDocument;
 class ECDocumentCanvasViewCustomExternalLayer;
 class ECCanvasSnapper;
@@ -69,7 +70,10 @@ class QScrollBar;
  * Parts: the rulers and guides (ECCanvasRulers), the grips (ECCanvasHandles), focus mode
  * (ECCanvasFocusMode) and the modifier hints (ECCanvasModifiersHelpStack) are members of
  * their own. Each asks the canvas only what its host interface or callback names and knows
- * none of the others; the canvas routes events to them and tells its delegates.
+ * none of the others; the canvas routes events to them and tells its delegates. The drag in
+ * progress (move, resize, rotate, guide, rubber band: ECCanvasDrags.h) is an object of its
+ * own, made at the press that starts it and offered the events the installed interactions
+ * leave.
  */
 class QMimeData;
 
@@ -384,23 +388,16 @@ private:
     // The unlocked selected roots of one artboard the grips act on (none in a tool mode).
     QList<ECBaseObject*> transformableSelection() const;
 
-    // Dragging (ECDocumentCanvasView_Transform.cpp)
-    enum class DragKind { None, PendingMove, Move, Resize, Rotate, Guide };
-    void beginPendingMove(const QPointF& viewPoint);
-    bool beginGripDrag(DragKind kind, const QPointF& viewPoint);
-    void beginResize(int grip, const QPointF& viewPoint);
-    void beginRotate(const QPointF& viewPoint);
-    void dragMouseMove(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers);
-    void dragMouseRelease();
-    void applyDrag();
-    void openDragUndoGroup(const QString& nameKey);
+    // Dragging (ECCanvasDrags.h; the drags reach the canvas's parts through ECCanvasDrag)
+    friend class ECCanvasDrag;
+    // Ends the drag in progress, if any; cancelled, it takes back what it did.
     void endDrag(bool cancel);
+    // A drag whose objects or artboard went away during an event ends as cancelled.
+    void endDragIfLost();
     bool arrowKeyPress(QKeyEvent* event);
     // What presses and releases share: the delegates' veto, a read-only view, interactions and
     // modifier changes during a drag. True once the event is answered.
     bool keyEventAnswered(QKeyEvent* event, bool pressed);
-    void modifiersChanged(Qt::KeyboardModifiers modifiers);
-    void paintSnapLines(QPainter* painter);
     // Dragged objects are drawn live over a picture of the rest.
     void setLiveDrawnObjects(const QList<QPointer<ECBaseObject>>& objects);
     bool changeConcernsOnlyLiveDrawnObjects(const ECObjectsContainer* container,
@@ -424,8 +421,10 @@ private:
 
     // Selection (ECDocumentCanvasView_Selection.cpp)
     void selectionMousePress(QMouseEvent* event);
-    void selectionMouseMove(QMouseEvent* event);
-    void selectionMouseRelease(QMouseEvent* event);
+    // What a rubber band (view points) picks, after `picked`: on `container`, else the first
+    // artboard it crosses; nothing when `picked` lies on another artboard.
+    QList<ECBaseObject*> objectsPickedByRubberBand(const QRectF& band, ECObjectsContainer* container,
+                                                   QList<ECBaseObject*> picked) const;
     void requestMenuAtViewPoint(const QPointF& viewPoint, const QPoint& globalPoint);
     void pruneSelection();
     void selectionDidChange();
@@ -471,14 +470,6 @@ private:
     QList<QPointer<ECBaseObject>> m_highlightIfNoneUnderMouse;
     QPointer<ECBaseObject> m_objectUnderMouse;
     bool m_userIsModifying = false;
-    // Rubber band, in view points; active while m_rubberBandActive.
-    bool m_pressActive = false;
-    bool m_rubberBandActive = false;
-    QPointF m_pressPoint;
-    QPointF m_rubberBandEnd;
-    QList<ECBaseObject*> m_selectionAtPress;
-    bool m_rubberBandAdds = false;
-    QPointer<ECObjectsContainer> m_rubberBandContainer;
 
     ECCanvasFocusMode m_focusMode;
     ECCanvasRulers m_rulers { *this };
@@ -486,29 +477,7 @@ private:
     ECCanvasHandles m_handles { *this, this };
     ECCanvasModifiersHelpStack m_modifiersHelp;
 
-    struct DragState {
-        DragKind kind = DragKind::None;
-        QPointF pressPoint; // view points
-        QPointF lastPoint;
-        Qt::KeyboardModifiers modifiers;
-        QPointer<ECObjectsContainer> container;
-        QList<QPointer<ECBaseObject>> objects;
-        QList<QPointF> startPositions;
-        QList<QSizeF> startScales;
-        QList<double> startRotations;
-        QRectF startBounds; // container points (move)
-        QPointF startCentre; // container points (resize, rotate): the frame the grips were on
-        QSizeF startSize;
-        double startRotation = 0;
-        bool severalObjects = false;
-        int grip = -1;
-        bool groupOpen = false;
-        std::shared_ptr<ECCanvasSnapper> snapper; // made at the first step that snaps
-        // The snapped lines to show, in container points.
-        bool snappedX = false, snappedY = false;
-        double snapLineX = 0, snapLineY = 0;
-    };
-    DragState m_drag;
+    std::unique_ptr<ECCanvasDrag> m_drag;
     QList<QPointer<ECBaseObject>> m_liveObjects;
     QPointer<ECObjectsContainer> m_liveContainer;
 

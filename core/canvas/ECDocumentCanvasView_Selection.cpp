@@ -2,6 +2,7 @@
 // Selection, hit testing and the canvas's own mouse and key handling.
 #include "core/canvas/ECDocumentCanvasView.h"
 
+#include "core/canvas/ECCanvasDrags.h"
 #include "core/canvas/ECDocumentCanvasViewCustomExternalLayer.h"
 #include "core/canvas/ECDocumentCanvasViewDelegate.h"
 #include "core/canvas/ECDocumentCanvasViewInteraction.h"
@@ -57,8 +58,6 @@ Qt::KeyboardModifiers modifiersWithKey(const QKeyEvent* event, bool down)
 
 // How far from a thin outline a click still hits it, in view points.
 constexpr double hitTolerance = 3.0;
-// Movement, in view points, after which a press on empty space becomes a rubber band.
-constexpr double dragThreshold = 3.0;
 
 QColor defaultSelectionColor() { return QColor(0, 122, 255); }
 
@@ -426,8 +425,7 @@ void ECDocumentCanvasView::mousePressEvent(QMouseEvent* event)
         m_capturingInteraction = taker;
         return;
     }
-    if (m_drag.kind != DragKind::None)
-        endDrag(false);
+    endDrag(false);
     if (rulersMousePress(event) || handlesMousePress(event))
         return;
     selectionMousePress(event);
@@ -450,12 +448,10 @@ void ECDocumentCanvasView::mouseMoveEvent(QMouseEvent* event)
     }
     if (interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return i->mouseMove(this, event); }))
         return;
-    if (m_drag.kind != DragKind::None) {
-        if (event->buttons() & Qt::LeftButton)
-            dragMouseMove(event->position(), event->modifiers());
-        return;
+    if (m_drag && (event->buttons() & Qt::LeftButton)) {
+        m_drag->mouseMove(this, event);
+        endDragIfLost();
     }
-    selectionMouseMove(event);
 }
 
 void ECDocumentCanvasView::mouseReleaseEvent(QMouseEvent* event)
@@ -470,12 +466,27 @@ void ECDocumentCanvasView::mouseReleaseEvent(QMouseEvent* event)
     }
     if (interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return i->mouseRelease(this, event); }))
         return;
-    if (m_drag.kind != DragKind::None && event->button() == Qt::LeftButton) {
-        m_drag.lastPoint = event->position();
-        dragMouseRelease();
-        return;
+    if (m_drag && event->button() == Qt::LeftButton) {
+        m_drag->mouseRelease(this, event);
+        endDrag(false);
     }
-    selectionMouseRelease(event);
+}
+
+void ECDocumentCanvasView::endDrag(bool cancel)
+{
+    if (!m_drag)
+        return;
+    // Off the canvas first: what the end changes must not reach the drag.
+    const std::unique_ptr<ECCanvasDrag> drag = std::move(m_drag);
+    drag->end(this, cancel);
+    updateHandles();
+    update();
+}
+
+void ECDocumentCanvasView::endDragIfLost()
+{
+    if (m_drag && m_drag->isLost())
+        endDrag(true);
 }
 
 void ECDocumentCanvasView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -500,8 +511,8 @@ bool ECDocumentCanvasView::keyEventAnswered(QKeyEvent* event, bool pressed)
         event->accept();
         return true;
     }
-    if (isModifierKey(event->key()) && m_drag.kind != DragKind::None) {
-        modifiersChanged(modifiersWithKey(event, pressed));
+    if (isModifierKey(event->key()) && m_drag && m_drag->modifiersChanged(this, modifiersWithKey(event, pressed))) {
+        endDragIfLost();
         event->accept();
         return true;
     }
@@ -539,15 +550,8 @@ bool ECDocumentCanvasView::handleESCKeyEvent(QKeyEvent*)
         return toolsModeHandlesEscape();
     if (interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return i->handleEscape(this); }))
         return true;
-    if (m_drag.kind != DragKind::None) {
+    if (m_drag) {
         endDrag(true);
-        return true;
-    }
-    if (m_rubberBandActive || m_pressActive) {
-        m_pressActive = false;
-        m_rubberBandActive = false;
-        setSelectedObjects(m_selectionAtPress);
-        update();
         return true;
     }
     if (isInFocusMode()) {
@@ -620,31 +624,24 @@ void ECDocumentCanvasView::selectionMousePress(QMouseEvent* event)
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool intoGroups = event->modifiers() & Qt::ControlModifier;
     ECBaseObject* object = objectForClickAtViewPoint(point, intoGroups);
-    m_pressPoint = point;
-    m_rubberBandEnd = point;
-    m_pressActive = true;
-    m_rubberBandActive = false;
-    m_selectionAtPress = selectedObjects();
+    QList<ECBaseObject*> selectionAtPress = selectedObjects();
     if (object) {
-        m_pressActive = false;
         if (extend) {
-            if (m_selectionAtPress.contains(object))
+            if (selectionAtPress.contains(object))
                 removeObjectsFromSelectedObjects({ object });
             else
                 addObjectsToSelectedObjects({ object });
-        } else if (!m_selectionAtPress.contains(object)) {
+        } else if (!selectionAtPress.contains(object)) {
             setSelectedObjects({ object });
         }
         // A drag from an object moves the selection it belongs to.
-        if (selectedObjects().contains(object) && !(extend && !m_selectionAtPress.contains(object)))
-            beginPendingMove(point);
+        if (selectedObjects().contains(object) && !(extend && !selectionAtPress.contains(object)))
+            m_drag = ECCanvasMoveDrag::begin(allSelectedRootObjects(), point);
         return;
     }
     // Empty space: the artboard under the mouse becomes the active one; a drag becomes a
     // rubber band.
     ECObjectsContainer* container = objectsContainerAtViewPoint(point);
-    m_rubberBandContainer = container;
-    m_rubberBandAdds = extend;
     if (container)
         m_lastActiveContainer = container;
     if (!extend) {
@@ -656,21 +653,14 @@ void ECDocumentCanvasView::selectionMousePress(QMouseEvent* event)
             emit valueChanged(QStringLiteral("activeObjectsContainer"));
             update();
         }
-        m_selectionAtPress.clear();
+        selectionAtPress.clear();
     }
+    m_drag = std::make_unique<ECCanvasRubberBandDrag>(point, container, extend, selectionAtPress);
 }
 
-void ECDocumentCanvasView::selectionMouseMove(QMouseEvent* event)
+QList<ECBaseObject*> ECDocumentCanvasView::objectsPickedByRubberBand(const QRectF& band, ECObjectsContainer* container,
+                                                                     QList<ECBaseObject*> picked) const
 {
-    if (!m_pressActive || !(event->buttons() & Qt::LeftButton))
-        return;
-    m_rubberBandEnd = event->position();
-    if (!m_rubberBandActive && QLineF(m_pressPoint, m_rubberBandEnd).length() < dragThreshold)
-        return;
-    m_rubberBandActive = true;
-    const QRectF band = QRectF(m_pressPoint, m_rubberBandEnd).normalized();
-    // The artboard the band started on, else the first it touches.
-    ECObjectsContainer* container = m_rubberBandContainer;
     if (!container) {
         for (ECObjectsContainerLayer* layer : std::as_const(m_layers)) {
             if (convertRectFromDocumentToView(layer->rectInDocument()).intersects(band)) {
@@ -679,7 +669,6 @@ void ECDocumentCanvasView::selectionMouseMove(QMouseEvent* event)
             }
         }
     }
-    QList<ECBaseObject*> picked = m_rubberBandAdds ? m_selectionAtPress : QList<ECBaseObject*>();
     if (container && (picked.isEmpty() || picked.first()->objectsContainer() == container)) {
         const QRectF bandInContainer = convertRectFromViewToDocument(band).translated(-container->position());
         const QList<ECBaseObject*> candidates
@@ -691,18 +680,7 @@ void ECDocumentCanvasView::selectionMouseMove(QMouseEvent* event)
                 picked.append(object);
         }
     }
-    setSelectedObjects(picked);
-    update();
-}
-
-void ECDocumentCanvasView::selectionMouseRelease(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (m_rubberBandActive)
-        update();
-    m_pressActive = false;
-    m_rubberBandActive = false;
+    return picked;
 }
 
 // MARK: drawing the selection
@@ -792,14 +770,6 @@ void ECDocumentCanvasView::paintSelection(QPainter* painter)
         painter->setPen(QPen(defaultSelectionColor(), 2));
         painter->drawRect(
             convertRectFromDocumentToView(m_directlySelectedContainer->rectInDocument()).adjusted(-1, -1, 1, 1));
-    }
-    if (m_rubberBandActive) {
-        QColor fill = defaultSelectionColor();
-        fill.setAlphaF(0.15);
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->setPen(QPen(defaultSelectionColor(), 1));
-        painter->setBrush(fill);
-        painter->drawRect(QRectF(m_pressPoint, m_rubberBandEnd).normalized());
     }
     painter->restore();
 }

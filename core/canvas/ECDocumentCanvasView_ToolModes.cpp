@@ -132,8 +132,7 @@ bool ECDocumentCanvasView::enterSingleObjectToolModeForObject(QObject* subject, 
     }
     if (m_toolsMode)
         exitSingleObjectToolMode();
-    if (m_drag.kind != DragKind::None)
-        endDrag(false);
+    endDrag(false);
     QList<ECBaseObject*> keep { object };
     for (ECBaseObject* other : mode->objectsToKeepSelected(selectedObjects())) {
         if (other && !keep.contains(other))

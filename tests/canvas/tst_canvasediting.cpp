@@ -17,6 +17,7 @@
 #include "core/render/ECCompositor.h"
 #include "core/support/ECUndo.h"
 #include "helper_CanvasFixture.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QApplication>
 #include <QTest>
@@ -127,6 +128,8 @@ private slots:
     void dragMovesByMouseDeltaAsOneStep_data();
     void dragMovesByMouseDeltaAsOneStep();
     void escapeCancelsMoveWithoutStep();
+    void dragsEndKeepOrTakeBack_data();
+    void dragsEndKeepOrTakeBack();
     void draggedObjectIsDrawnLiveOverPictureOfTheRest();
     void flickLeavesTheSamePictureAsAFreshCanvas_data();
     void flickLeavesTheSamePictureAsAFreshCanvas();
@@ -214,6 +217,114 @@ void TestCanvasEditing::escapeCancelsMoveWithoutStep()
     // Redo must not bring the cancelled move back.
     QCOMPARE(f.document->undoManager()->count(), 0);
     QVERIFY(!ECUndo::canRedo(f.document->undoManager()));
+}
+
+void TestCanvasEditing::dragsEndKeepOrTakeBack_data()
+{
+    // Each kind of drag, let go, cancelled by Escape, and with a modifier pressed while it
+    // lasts. Steps: "press X Y" (artboard points), "press grip N", "press rotate", "press
+    // ruler", "move X Y", "release", "key K" (pressed and held), "+shift" after a press or
+    // move holds Shift during it. Snapping is off; A is (20, 20, 80, 60).
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QRectF>("expectedA");
+    QTest::addColumn<QStringList>("expectedSelection");
+    QTest::addColumn<QString>("undoName"); // empty: no step
+    QTest::addColumn<int>("guides");
+    const QRectF a(20, 20, 80, 60);
+    const QStringList none;
+    const QStringList justA { QStringLiteral("A") };
+    const QStringList justG { QStringLiteral("G") };
+    QTest::newRow("move") << justA << "press 30 30; move 50 40; release" << QRectF(40, 30, 80, 60) << justA << "Move"
+                          << 0;
+    QTest::newRow("move within the threshold") << justA << "press 30 30; move 31 31; release" << a << justA << "" << 0;
+    QTest::newRow("move, Escape") << justA << "press 30 30; move 60 60; key Escape; release" << a << justA << "" << 0;
+    QTest::newRow("move, Shift pressed") << justA << "press 30 30; move 60 40; key Shift; release"
+                                         << QRectF(50, 20, 80, 60) << justA << "Move" << 0;
+    QTest::newRow("move, Shift before moving") << justA << "press 30 30; key Shift; move 60 40 +shift; release"
+                                               << QRectF(50, 20, 80, 60) << justA << "Move" << 0;
+    QTest::newRow("resize") << justA << "press grip 4; move 120 90; release" << QRectF(20, 20, 100, 70) << justA
+                            << "Resize" << 0;
+    QTest::newRow("resize, Escape") << justA << "press grip 4; move 120 90; key Escape; release" << a << justA << ""
+                                    << 0;
+    QTest::newRow("resize, Shift pressed") << justA << "press grip 4; move 120 80; key Shift; release"
+                                           << QRectF(20, 20, 100, 75) << justA << "Resize" << 0;
+    QTest::newRow("rotate") << justA << "press rotate; move 200 50; release" << QRectF(30, 10, 60, 80) << justA
+                            << "Rotate" << 0;
+    QTest::newRow("rotate, Escape") << justA << "press rotate; move 200 50; key Escape; release" << a << justA << ""
+                                    << 0;
+    QTest::newRow("band") << justG << "press 10 190; move 50 70; release" << a << justA << "" << 0;
+    QTest::newRow("band, Escape") << justG << "press 10 190; move 50 70; key Escape; release" << a << none << "" << 0;
+    QTest::newRow("band, Shift adds") << justG << "press 10 190 +shift; move 50 70 +shift; release" << a
+                                      << QStringList { QStringLiteral("A"), QStringLiteral("G") } << "" << 0;
+    QTest::newRow("band, Shift, Escape") << justG << "press 10 190 +shift; move 50 70 +shift; key Escape; release" << a
+                                         << justG << "" << 0;
+    QTest::newRow("band, Shift pressed") << none << "press 10 190; move 50 70; key Shift; release" << a << justA << ""
+                                         << 0;
+    QTest::newRow("guide") << none << "press ruler; move 150 50; release" << a << none << "*" << 1;
+    QTest::newRow("guide, Escape") << none << "press ruler; move 150 50; key Escape; release" << a << none << "" << 0;
+}
+
+void TestCanvasEditing::dragsEndKeepOrTakeBack()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(QString, steps);
+    QFETCH(QRectF, expectedA);
+    QFETCH(QStringList, expectedSelection);
+    QFETCH(QString, undoName);
+    QFETCH(int, guides);
+    CanvasFixture f;
+    f.artboard()->setSnappingEnabled(false);
+    f.artboard()->setShowRulers(steps.contains(QStringLiteral("ruler")));
+    f.canvas->setSelectedObjects(f.named(selected));
+    resetUndo(f.document);
+    ECBaseObject* a = f.object(QStringLiteral("A"));
+    const auto handlePoint = [&f](ECDocumentCanvasViewHandle::Kind kind, int index) {
+        for (ECDocumentCanvasViewHandle* h : f.canvas->currentHandles()) {
+            if (h->kind() == kind && (kind != ECDocumentCanvasViewHandle::Resize || h->index() == index))
+                return h->currentPositionInViewCoordinates();
+        }
+        return QPointF(-1, -1);
+    };
+    QPointF last;
+    for (const QString& step : steps.split(QStringLiteral("; "))) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        const Qt::KeyboardModifiers modifiers
+            = words.last() == QStringLiteral("+shift") ? Qt::ShiftModifier : Qt::NoModifier;
+        const QString verb = words.first();
+        if (verb == QStringLiteral("press")) {
+            if (words.at(1) == QStringLiteral("grip"))
+                last = handlePoint(ECDocumentCanvasViewHandle::Resize, words.at(2).toInt());
+            else if (words.at(1) == QStringLiteral("rotate"))
+                last = handlePoint(ECDocumentCanvasViewHandle::Rotate, -1);
+            else if (words.at(1) == QStringLiteral("ruler"))
+                last = QPointF(300, 10);
+            else
+                last = f.viewPoint(QPointF(words.at(1).toDouble(), words.at(2).toDouble()));
+            QVERIFY2(last.x() >= 0, qPrintable(step));
+            press(f.canvas.get(), last, modifiers);
+        } else if (verb == QStringLiteral("move")) {
+            last = f.viewPoint(QPointF(words.at(1).toDouble(), words.at(2).toDouble()));
+            moveTo(f.canvas.get(), last, modifiers);
+        } else if (verb == QStringLiteral("release")) {
+            release(f.canvas.get(), last);
+        } else if (verb == QStringLiteral("key")) {
+            QTest::keyPress(f.canvas.get(), words.at(1) == QStringLiteral("Shift") ? Qt::Key_Shift : Qt::Key_Escape);
+        }
+    }
+    QVERIFY2(close(a->transformedBoundingRect(), expectedA, 1e-6), qPrintable(describe(a->transformedBoundingRect())));
+    QStringList selection = f.namesOf(f.canvas->selectedObjects());
+    selection.sort();
+    QCOMPARE(selection, expectedSelection);
+    QCOMPARE(undoSteps(f.document), undoName.isEmpty() ? 0 : 1);
+    if (!undoName.isEmpty() && undoName != QStringLiteral("*"))
+        QCOMPARE(f.document->undoManager()->undoText(), localized(QStringLiteral("_CanvasUndo_") + undoName));
+    // Nothing cancelled is left to redo.
+    QVERIFY(!ECUndo::canRedo(f.document->undoManager()));
+    QCOMPARE(f.artboard()->rulerGuides().size(), guides);
+    // Whatever the end, the drag's traces are gone.
+    QVERIFY(!f.canvas->userIsCurrentlyModifyingObjects());
+    QVERIFY(f.canvas->topmostModifiersHelpToDisplay() == nullptr);
 }
 
 void TestCanvasEditing::draggedObjectIsDrawnLiveOverPictureOfTheRest()
