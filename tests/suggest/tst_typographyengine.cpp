@@ -284,7 +284,9 @@ private slots:
         QPointer<Generator> generator = new Generator(input.data());
         bool called = false;
         generator->generateWithCompletionHandler([&](const QList<ECTypographyResultPtr>&) { called = true; });
-        QCoreApplication::processEvents();
+        // Torn down while its slices are still due: on a quick machine one turn of the event
+        // loop may finish them all, so none is let run first.
+        QVERIFY(generator->isGenerating());
         generator->teardown();
         QTest::qWait(300);
         QVERIFY(!called);
