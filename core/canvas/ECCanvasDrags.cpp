@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -41,6 +42,25 @@ QSet<const ECBaseObject*> asConstSet(const QList<QPointer<ECBaseObject>>& object
 QColor bandColor() { return QColor(0, 122, 255); }
 
 } // namespace
+
+struct ECCanvasNoticesBatch::Held {
+    std::vector<std::unique_ptr<ECObjectsContainer::Batch>> batches;
+};
+
+ECCanvasNoticesBatch::ECCanvasNoticesBatch(const QList<ECBaseObject*>& objects)
+    : m_held(std::make_unique<Held>())
+{
+    QList<ECObjectsContainer*> containers;
+    for (ECBaseObject* object : objects) {
+        ECObjectsContainer* container = object ? object->objectsContainer() : nullptr;
+        if (container && !containers.contains(container)) {
+            containers.append(container);
+            m_held->batches.push_back(std::make_unique<ECObjectsContainer::Batch>(container));
+        }
+    }
+}
+
+ECCanvasNoticesBatch::~ECCanvasNoticesBatch() = default;
 
 // MARK: ECCanvasDrag
 
@@ -234,6 +254,10 @@ void ECCanvasMoveDrag::apply(ECDocumentCanvasView* canvas, const QPointF&, bool 
         setSnapped(snapX, snap.lineX, snapY, snap.lineY);
     }
     openUndoGroup(canvas, QStringLiteral("_CanvasUndo_Move"));
+    QList<ECBaseObject*> moved;
+    for (const QPointer<ECBaseObject>& object : m_objects)
+        moved.append(object.data());
+    const ECCanvasNoticesBatch batch(moved);
     for (int i = 0; i < m_objects.size(); ++i) {
         if (m_objects.at(i))
             m_objects.at(i)->setPosition(m_startPositions.at(i) + delta);

@@ -14,6 +14,7 @@ void ECDocumentCanvasView::moveSelectionByDelta(const QPointF& delta)
     if (!m_isUserEditable || m_toolsMode || !std::isfinite(delta.x()) || !std::isfinite(delta.y()) || delta.isNull())
         return;
     const QList<ECBaseObject*> roots = allSelectedRootObjects();
+    const ECCanvasNoticesBatch batch(roots);
     for (ECBaseObject* object : roots) {
         if (!object->locked())
             object->moveByDelta(delta);
