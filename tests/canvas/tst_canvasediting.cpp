@@ -10,6 +10,7 @@
 #include "core/filters/ECGradientStep.h"
 #include "core/filters/effects/ECTwistFilter.h"
 #include "core/model/ECDocument.h"
+#include "core/model/ECDocumentDelegate.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/model/objects/ECPathObject.h"
@@ -561,7 +562,20 @@ void TestCanvasEditing::arrowKeysNudge()
     const QPointF startA = a->position(), startG = g->position(), startL = locked->position();
     f.canvas->setSelectedObjects({ a, g, locked });
     resetUndo(f.document);
+    // The artboard announces a nudge once, whatever it moved: a notice per object made the
+    // views rebuild over the whole selection once per object.
+    struct Counting : ECDocumentDelegate {
+        int calls = 0;
+        void objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>&,
+                                       ECChangeAspects) override
+        {
+            ++calls;
+        }
+    } counting;
+    f.document->addDelegate(&counting);
     QTest::keyClick(f.canvas.get(), Qt::Key(key), modifiers);
+    f.document->removeDelegate(&counting);
+    QCOMPARE(counting.calls, 1);
     undoSteps(f.document);
     QTest::keyClick(f.canvas.get(), Qt::Key(key), modifiers);
     QVERIFY(close(a->position(), startA + 2 * delta));
