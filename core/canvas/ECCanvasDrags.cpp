@@ -8,6 +8,7 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/ECObjectsContainerBatches.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -42,25 +42,6 @@ QSet<const ECBaseObject*> asConstSet(const QList<QPointer<ECBaseObject>>& object
 QColor bandColor() { return QColor(0, 122, 255); }
 
 } // namespace
-
-struct ECCanvasNoticesBatch::Held {
-    std::vector<std::unique_ptr<ECObjectsContainer::Batch>> batches;
-};
-
-ECCanvasNoticesBatch::ECCanvasNoticesBatch(const QList<ECBaseObject*>& objects)
-    : m_held(std::make_unique<Held>())
-{
-    QList<ECObjectsContainer*> containers;
-    for (ECBaseObject* object : objects) {
-        ECObjectsContainer* container = object ? object->objectsContainer() : nullptr;
-        if (container && !containers.contains(container)) {
-            containers.append(container);
-            m_held->batches.push_back(std::make_unique<ECObjectsContainer::Batch>(container));
-        }
-    }
-}
-
-ECCanvasNoticesBatch::~ECCanvasNoticesBatch() = default;
 
 // MARK: ECCanvasDrag
 
@@ -257,7 +238,7 @@ void ECCanvasMoveDrag::apply(ECDocumentCanvasView* canvas, const QPointF&, bool 
     QList<ECBaseObject*> moved;
     for (const QPointer<ECBaseObject>& object : m_objects)
         moved.append(object.data());
-    const ECCanvasNoticesBatch batch(moved);
+    const ECObjectsContainerBatches batch(moved);
     for (int i = 0; i < m_objects.size(); ++i) {
         if (m_objects.at(i))
             m_objects.at(i)->setPosition(m_startPositions.at(i) + delta);

@@ -18,20 +18,6 @@ class ECCanvasRulers;
 class ECCanvasSnapper;
 class ECObjectsContainer;
 
-// Holds the notices of every artboard the objects stand in while it lives: each notice makes
-// the views rebuild over the whole selection, so one per object made moving many quadratic.
-class ECCanvasNoticesBatch {
-public:
-    explicit ECCanvasNoticesBatch(const QList<ECBaseObject*>& objects);
-    ~ECCanvasNoticesBatch();
-    ECCanvasNoticesBatch(const ECCanvasNoticesBatch&) = delete;
-    ECCanvasNoticesBatch& operator=(const ECCanvasNoticesBatch&) = delete;
-
-private:
-    struct Held;
-    std::unique_ptr<Held> m_held;
-};
-
 // A drag in progress on the canvas. The canvas makes one at the press that starts it, offers it
 // the mouse moves and modifier keys the installed interactions leave, lets it draw between the
 // selection and the grips, and ends it at the left button's release, at Escape (cancelled), or

@@ -4,6 +4,7 @@
 
 #include "core/canvas/ECCanvasDrags.h"
 #include "core/model/ECBaseObject.h"
+#include "core/model/ECObjectsContainerBatches.h"
 
 #include <QKeyEvent>
 
@@ -14,7 +15,7 @@ void ECDocumentCanvasView::moveSelectionByDelta(const QPointF& delta)
     if (!m_isUserEditable || m_toolsMode || !std::isfinite(delta.x()) || !std::isfinite(delta.y()) || delta.isNull())
         return;
     const QList<ECBaseObject*> roots = allSelectedRootObjects();
-    const ECCanvasNoticesBatch batch(roots);
+    const ECObjectsContainerBatches batch(roots);
     for (ECBaseObject* object : roots) {
         if (!object->locked())
             object->moveByDelta(delta);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/ECObjectsContainerBatches.h"
 
 #include "core/archive/ECDocumentLimits.h"
 
@@ -748,30 +749,17 @@ QList<ECBaseObject*> ECObjectsContainer::sortedBackToFront(const QList<ECBaseObj
     return sorted;
 }
 
-namespace {
-
-// Restacking many objects tells the document once per artboard when it is done, not once
-// per object: every telling makes the views rebuild their rows and drawings. Undo and redo
-// of the step are held together the same way.
-class StackingBatch {
-public:
-    explicit StackingBatch(const QList<ECBaseObject*>& objects)
-    {
-        QSet<ECObjectsContainer*> seen;
-        for (ECBaseObject* object : objects) {
-            ECObjectsContainer* container = owningContainer(object);
-            if (container && !seen.contains(container)) {
-                seen.insert(container);
-                m_batches.push_back(std::make_unique<ECObjectsContainer::Batch>(container));
-            }
+ECObjectsContainerBatches::ECObjectsContainerBatches(const QList<ECBaseObject*>& objects)
+{
+    QSet<ECObjectsContainer*> seen;
+    for (ECBaseObject* object : objects) {
+        ECObjectsContainer* container = owningContainer(object);
+        if (container && !seen.contains(container)) {
+            seen.insert(container);
+            m_batches.push_back(std::make_unique<ECObjectsContainer::Batch>(container));
         }
     }
-
-private:
-    std::vector<std::unique_ptr<ECObjectsContainer::Batch>> m_batches;
-};
-
-} // namespace
+}
 
 void ECObjectsContainer::bringToFront(const QList<ECBaseObject*>& objects)
 {
@@ -779,7 +767,7 @@ void ECObjectsContainer::bringToFront(const QList<ECBaseObject*>& objects)
     // Already in place: no moves, and no step that changes nothing.
     if (!canBringToFront(sorted))
         return;
-    StackingBatch batch(sorted);
+    const ECObjectsContainerBatches batch(sorted);
     for (ECBaseObject* object : sorted)
         reorderAnywhere(object, int(siblingsOf(object).size()) - 1);
 }
@@ -790,7 +778,7 @@ void ECObjectsContainer::sendToBack(const QList<ECBaseObject*>& objects)
     // Already in place: no moves, and no step that changes nothing.
     if (!canSendToBack(sorted))
         return;
-    StackingBatch batch(sorted);
+    const ECObjectsContainerBatches batch(sorted);
     for (auto it = sorted.crbegin(); it != sorted.crend(); ++it)
         reorderAnywhere(*it, 0);
 }
@@ -801,7 +789,7 @@ void ECObjectsContainer::moveOneCloserToFront(const QList<ECBaseObject*>& object
     // Already in place: no moves, and no step that changes nothing.
     if (!canMoveOneCloserToFront(sorted))
         return;
-    StackingBatch batch(sorted);
+    const ECObjectsContainerBatches batch(sorted);
     const QSet<ECBaseObject*> listed(sorted.cbegin(), sorted.cend());
     for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
         const QList<ECBaseObject*> siblings = siblingsOf(*it);
@@ -817,7 +805,7 @@ void ECObjectsContainer::moveOneCloserToBack(const QList<ECBaseObject*>& objects
     // Already in place: no moves, and no step that changes nothing.
     if (!canMoveOneCloserToBack(sorted))
         return;
-    StackingBatch batch(sorted);
+    const ECObjectsContainerBatches batch(sorted);
     const QSet<ECBaseObject*> listed(sorted.cbegin(), sorted.cend());
     for (ECBaseObject* object : sorted) {
         const QList<ECBaseObject*> siblings = siblingsOf(object);
