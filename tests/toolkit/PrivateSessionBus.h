@@ -25,9 +25,9 @@ public:
         for (const QString& name : m_names)
             QDBusConnection::disconnectFromBus(name);
         m_daemon.terminate();
-        if (!m_daemon.waitForFinished(3000))
+        if (!m_daemon.waitForFinished(30000))
             m_daemon.kill();
-        m_daemon.waitForFinished(3000);
+        m_daemon.waitForFinished(30000);
     }
     bool isRunning() const { return !m_address.isEmpty(); }
     // A new connection to the bus under a name of the test's choosing.
