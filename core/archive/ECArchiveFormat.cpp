@@ -304,50 +304,129 @@ QByteArray ECArchiveFormat::uncheckedPayloadView(const QByteArray& data)
 bool ECArchiveFormat::unpackPayload(const QByteArray& packed, qint64 maximumSize, QByteArray* out, QString* reason,
                                     bool* tooLarge)
 {
+    ECUnpackingDevice device(packed, maximumSize);
+    QByteArray result;
+    if (device.open(QIODevice::ReadOnly)) {
+        // Made at the declared size at once; a frame that declares none grows in steps.
+        const unsigned long long declared = ZSTD_getFrameContentSize(packed.constData(), size_t(packed.size()));
+        result.resize(qsizetype(declared != ZSTD_CONTENTSIZE_UNKNOWN
+                                    ? declared
+                                    : std::min<quint64>(quint64(maximumSize), quint64(packed.size()) * 4 + 4096)));
+        qsizetype filled = 0;
+        for (;;) {
+            if (filled == result.size()) {
+                if (device.bytesAvailable() == 0)
+                    break;
+                result.resize(qsizetype(std::min<qint64>(maximumSize + 1, qint64(result.size()) * 2 + 4096)));
+            }
+            const qint64 read = device.read(result.data() + filled, result.size() - filled);
+            if (read <= 0)
+                break;
+            filled += qsizetype(read);
+        }
+        result.resize(filled);
+    }
     if (tooLarge)
-        *tooLarge = false;
-    auto refuseSize = [reason, tooLarge](const QString& text) {
-        if (tooLarge)
-            *tooLarge = true;
+        *tooLarge = device.tooLarge();
+    if (!device.isComplete()) {
         if (reason)
-            *reason = text;
+            *reason
+                = device.reason().isEmpty() ? QStringLiteral("its compressed contents end too early") : device.reason();
         return false;
-    };
-    auto fail = [reason](const QString& text) {
+    }
+    *out = std::move(result);
+    return true;
+}
+
+bool ECArchiveFormat::measurePackedPayload(const QByteArray& packed, qint64 maximumSize, qint64* size, QString* reason,
+                                           bool* tooLarge)
+{
+    ECUnpackingDevice device(packed, maximumSize);
+    qint64 total = 0;
+    if (device.open(QIODevice::ReadOnly)) {
+        QByteArray scratch(256 * 1024, Qt::Uninitialized);
+        for (;;) {
+            const qint64 read = device.read(scratch.data(), scratch.size());
+            if (read <= 0)
+                break;
+            total += read;
+        }
+    }
+    if (tooLarge)
+        *tooLarge = device.tooLarge();
+    if (!device.isComplete()) {
         if (reason)
-            *reason = text;
+            *reason
+                = device.reason().isEmpty() ? QStringLiteral("its compressed contents end too early") : device.reason();
         return false;
-    };
-    const unsigned long long declared = ZSTD_getFrameContentSize(packed.constData(), size_t(packed.size()));
+    }
+    *size = total;
+    return true;
+}
+
+struct ECUnpackingDevice::Stream {
+    std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context { ZSTD_createDCtx(), ZSTD_freeDCtx };
+    ZSTD_inBuffer input {};
+};
+
+ECUnpackingDevice::ECUnpackingDevice(const QByteArray& packed, qint64 maximumSize, qint64 measuredSize)
+    : m_packed(packed)
+    , m_maximumSize(maximumSize)
+    , m_measuredSize(measuredSize)
+{
+}
+
+ECUnpackingDevice::~ECUnpackingDevice() = default;
+
+bool ECUnpackingDevice::fail(const QString& text, bool tooLarge)
+{
+    m_reason = text;
+    m_tooLarge = tooLarge;
+    m_done = true;
+    m_chunk.clear();
+    m_chunkPosition = 0;
+    setErrorString(text);
+    return false;
+}
+
+bool ECUnpackingDevice::open(OpenMode mode)
+{
+    if (mode != QIODevice::ReadOnly)
+        return false;
+    const unsigned long long declared = ZSTD_getFrameContentSize(m_packed.constData(), size_t(m_packed.size()));
     if (declared == ZSTD_CONTENTSIZE_ERROR)
         return fail(QStringLiteral("its contents are not a compressed document"));
     // Every frame this program writes states its size; one that does not is read in steps,
     // held to the same bound.
-    if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared > quint64(maximumSize))
-        return refuseSize(QStringLiteral("the document is too large when unpacked (%1 MB; the limit is %2 MB)")
-                              .arg(declared >> 20)
-                              .arg(maximumSize >> 20));
-    std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
-    if (!context)
+    m_sizeDeclared = declared != ZSTD_CONTENTSIZE_UNKNOWN;
+    m_declared = m_sizeDeclared ? declared : 0;
+    if (m_sizeDeclared && declared > quint64(m_maximumSize))
+        return fail(QStringLiteral("the document is too large when unpacked (%1 MB; the limit is %2 MB)")
+                        .arg(declared >> 20)
+                        .arg(m_maximumSize >> 20),
+                    true);
+    m_stream = std::make_unique<Stream>();
+    if (!m_stream->context)
         return fail(QStringLiteral("out of memory"));
-    QByteArray result;
-    result.resize(qsizetype(declared != ZSTD_CONTENTSIZE_UNKNOWN
-                                ? declared
-                                : std::min<quint64>(quint64(maximumSize), quint64(packed.size()) * 4 + 4096)));
-    ZSTD_inBuffer input { packed.constData(), size_t(packed.size()), 0 };
-    size_t filled = 0;
-    for (;;) {
-        if (filled == size_t(result.size())) {
-            if (declared != ZSTD_CONTENTSIZE_UNKNOWN)
-                return fail(QStringLiteral("its compressed contents are damaged (wrong size)"));
-            if (result.size() >= maximumSize)
-                return refuseSize(QStringLiteral("the document is too large when unpacked (the limit is %1 MB)")
-                                      .arg(maximumSize >> 20));
-            result.resize(qsizetype(std::min<qint64>(maximumSize, qint64(result.size()) * 2 + 4096)));
-        }
-        ZSTD_outBuffer output { result.data(), size_t(result.size()), filled };
-        const size_t left = ZSTD_decompressStream(context.get(), &output, &input);
-        filled = output.pos;
+    m_stream->input = { m_packed.constData(), size_t(m_packed.size()), 0 };
+    return QIODevice::open(mode);
+}
+
+// The next piece of the document; false at its end or on damage (reason() then says which).
+bool ECUnpackingDevice::fill()
+{
+    if (m_done || !m_stream)
+        return false;
+    // At most one byte past the bound is asked for: that byte is the proof it is overstepped.
+    const quint64 bound = m_sizeDeclared ? m_declared : quint64(m_maximumSize);
+    const quint64 room = bound - std::min<quint64>(bound, quint64(m_produced)) + 1;
+    m_chunk.resize(qsizetype(std::min<quint64>(room, 64 * 1024)));
+    m_chunkPosition = 0;
+    ZSTD_outBuffer output { m_chunk.data(), size_t(m_chunk.size()), 0 };
+    ZSTD_inBuffer& input = m_stream->input;
+    size_t left = 1;
+    while (output.pos == 0) {
+        left = ZSTD_decompressStream(m_stream->context.get(), &output, &input);
         if (ZSTD_isError(left))
             return fail(QStringLiteral("its compressed contents are damaged (%1)")
                             .arg(QString::fromLatin1(ZSTD_getErrorName(left))));
@@ -356,14 +435,51 @@ bool ECArchiveFormat::unpackPayload(const QByteArray& packed, qint64 maximumSize
         if (input.pos == input.size && output.pos < output.size)
             return fail(QStringLiteral("its compressed contents end too early"));
     }
-    // One frame and nothing after it; a frame that says more than it holds is damage.
-    if (input.pos != input.size)
-        return fail(QStringLiteral("unexpected bytes after the compressed contents"));
-    if (declared != ZSTD_CONTENTSIZE_UNKNOWN && filled != declared)
-        return fail(QStringLiteral("its compressed contents are damaged (wrong size)"));
-    result.resize(qsizetype(filled));
-    *out = std::move(result);
-    return true;
+    m_produced += qint64(output.pos);
+    m_chunk.resize(qsizetype(output.pos));
+    if (quint64(m_produced) > bound) {
+        if (m_sizeDeclared)
+            return fail(QStringLiteral("its compressed contents are damaged (wrong size)"));
+        return fail(
+            QStringLiteral("the document is too large when unpacked (the limit is %1 MB)").arg(m_maximumSize >> 20),
+            true);
+    }
+    if (left == 0) {
+        m_done = true;
+        // One frame and nothing after it; a frame that says more than it holds is damage.
+        if (input.pos != input.size)
+            return fail(QStringLiteral("unexpected bytes after the compressed contents"));
+        if (m_sizeDeclared && quint64(m_produced) != m_declared)
+            return fail(QStringLiteral("its compressed contents are damaged (wrong size)"));
+    }
+    return !m_chunk.isEmpty();
+}
+
+qint64 ECUnpackingDevice::bytesAvailable() const
+{
+    const qint64 buffered = QIODevice::bytesAvailable() + (m_chunk.size() - m_chunkPosition);
+    if (m_measuredSize >= 0)
+        return m_reason.isEmpty() ? buffered + std::max<qint64>(0, m_measuredSize - m_produced) : buffered;
+    // Exact without a measure too: the next piece is unpacked to answer.
+    if (isOpen() && m_chunkPosition == m_chunk.size())
+        const_cast<ECUnpackingDevice*>(this)->fill();
+    return QIODevice::bytesAvailable() + (m_chunk.size() - m_chunkPosition);
+}
+
+qint64 ECUnpackingDevice::readData(char* data, qint64 maxSize)
+{
+    qint64 copied = 0;
+    while (copied < maxSize) {
+        if (m_chunkPosition == m_chunk.size() && !fill())
+            break;
+        const qint64 step = std::min<qint64>(maxSize - copied, m_chunk.size() - m_chunkPosition);
+        std::memcpy(data + copied, m_chunk.constData() + m_chunkPosition, size_t(step));
+        m_chunkPosition += qsizetype(step);
+        copied += step;
+    }
+    if (copied == 0 && (m_done || !m_reason.isEmpty()))
+        return m_reason.isEmpty() ? 0 : -1;
+    return copied;
 }
 
 QString ECArchiveFormat::describeWriteFailure(const QString& path, qint64 size, const QString& errorString)

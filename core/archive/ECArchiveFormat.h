@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QtGlobal>
+
+#include <memory>
 
 /*
  * The document file: a 16-byte header, then a CBOR map.
@@ -70,7 +73,54 @@ public:
     // declares is checked before anything is unpacked.
     static bool unpackPayload(const QByteArray& packed, qint64 maximumSize, QByteArray* out, QString* reason,
                               bool* tooLarge = nullptr);
+    // As unpackPayload, but nothing is kept: the size the payload unpacks to, proven whole.
+    static bool measurePackedPayload(const QByteArray& packed, qint64 maximumSize, qint64* size, QString* reason,
+                                     bool* tooLarge = nullptr);
     // Words for a failed write of size bytes to path. A full disk is named as such: once the
     // data is flushed, the system's own words are often just "Unknown error".
     static QString describeWriteFailure(const QString& path, qint64 size, const QString& errorString);
+};
+
+/*
+ * The CBOR document of a format 2 payload, unpacked piece by piece as it is read: a reader
+ * of a large document never holds all of it. Held to the bounds of unpackPayload; open()
+ * refuses what the frame declares, a read that meets damage ends the data, and reason()
+ * says why in unpackPayload's words. `packed` must outlive the device. A stream reader
+ * reads a string only once the device says that much is there: give it the size the payload
+ * was measured to unpack to (measurePackedPayload), and it says all that is left.
+ */
+class ECUnpackingDevice : public QIODevice {
+public:
+    ECUnpackingDevice(const QByteArray& packed, qint64 maximumSize, qint64 measuredSize = -1);
+    ~ECUnpackingDevice() override;
+
+    bool open(OpenMode mode) override;
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override;
+    // Every byte read and the frame ended as it should.
+    bool isComplete() const { return m_done && m_reason.isEmpty() && m_chunkPosition == m_chunk.size(); }
+    const QString& reason() const { return m_reason; }
+    bool tooLarge() const { return m_tooLarge; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    bool fill();
+    bool fail(const QString& text, bool tooLarge = false);
+
+    struct Stream;
+    std::unique_ptr<Stream> m_stream;
+    const QByteArray m_packed;
+    const qint64 m_maximumSize;
+    const qint64 m_measuredSize;
+    quint64 m_declared = 0;
+    bool m_sizeDeclared = false;
+    qint64 m_produced = 0;
+    bool m_done = false;
+    bool m_tooLarge = false;
+    QString m_reason;
+    QByteArray m_chunk;
+    qsizetype m_chunkPosition = 0;
 };

@@ -730,6 +730,9 @@ ECObjectsContainer* ECUnarchiver::streamObjectsContainer(void* streamRead)
         container = beginObjectsContainer(parts, &unknown, read.reason);
         if (!container)
             return nullptr;
+        // Built, so let go while the objects are read: a drawing may hold a colour per path.
+        for (const char* part : { "props", "colors", "labels", "guides" })
+            parts.insert(QLatin1String(part), QCborValue());
         if (!reader.isArray() || !reader.enterContainer()) {
             QCborValue value;
             if (!read.readValue(&value))
@@ -897,7 +900,7 @@ QString overBudgetReason()
 // Reads the stored data once as a stream, without building it, for sizes over a limit that
 // the data declares itself: a path's million points would otherwise become a tree of a
 // million values before any count could refuse it. Damaged data is left to the decoder.
-bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
+bool refuseDeclaredSizes(QCborStreamReader& reader, QString* reason)
 {
     struct Frame {
         bool isMap = false;
@@ -906,7 +909,6 @@ bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
         qint64 items = 0;
         QString key; // in a map: the key of the value being read
     };
-    QCborStreamReader reader(payload);
     QList<Frame> stack;
     qint64 picturePixels = 0;
     qint64 stringBytes = 0;
@@ -1003,6 +1005,12 @@ bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
     return true;
 }
 
+bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
+{
+    QCborStreamReader reader(payload);
+    return refuseDeclaredSizes(reader, reason);
+}
+
 // The pixels of every picture stored in the document, from the sizes their headers declare:
 // a document whose pictures together overspend the load's budget is refused before the
 // first one is decoded. Walked without recursion; documents stored inside are byte strings
@@ -1034,25 +1042,68 @@ qint64 declaredPicturePixels(const QCborValue& root)
     return pixels;
 }
 
+// The document read as a stream; false with `unusual` set when it is laid out otherwise than
+// the writer lays it out, and must be read whole.
+ECDocument* streamMeasuredPayload(QCborStreamReader& reader, bool* unusual, QString* reason)
+{
+    QString streamReason;
+    if (ECDocument* document = ECUnarchiver::streamDocument(reader, &streamReason, unusual))
+        return document;
+    // The decoder's own words for a document nested past what it can read are not the user's.
+    if (reader.lastError() == QCborError::NestingTooDeep)
+        fail(reason, ECDocumentLimits::nestingTooDeepReason());
+    else if (!*unusual)
+        fail(reason, streamReason);
+    return nullptr;
+}
+
+ECDocument* decodeWholePayload(const QByteArray& payload, QString* reason);
+
 // The payload once its declared sizes are known to be within the limits.
 ECDocument* decodeMeasuredPayload(const QByteArray& payload, QString* reason)
 {
     {
         QCborStreamReader reader(payload);
         bool unusual = false;
-        QString streamReason;
-        if (ECDocument* document = ECUnarchiver::streamDocument(reader, &streamReason, &unusual))
+        if (ECDocument* document = streamMeasuredPayload(reader, &unusual, reason))
             return document;
-        // The decoder's own words for a document nested past what it can read are not the user's.
-        if (reader.lastError() == QCborError::NestingTooDeep) {
-            fail(reason, ECDocumentLimits::nestingTooDeepReason());
+        if (!unusual)
             return nullptr;
-        }
-        if (!unusual) {
-            fail(reason, streamReason);
-            return nullptr;
-        }
     }
+    return decodeWholePayload(payload, reason);
+}
+
+// A packed payload (format 2), unpacked as it is read: measured in one pass, read in the
+// next, so the unpacked document is never held whole; only one laid out unusually is.
+ECDocument* decodePackedPayload(const QByteArray& packed, qint64 maximumSize, qint64 unpackedSize, QString* reason)
+{
+    {
+        ECUnpackingDevice device(packed, maximumSize, unpackedSize);
+        device.open(QIODevice::ReadOnly);
+        QCborStreamReader reader(&device);
+        if (!refuseDeclaredSizes(reader, reason))
+            return nullptr;
+    }
+    {
+        ECUnpackingDevice device(packed, maximumSize, unpackedSize);
+        device.open(QIODevice::ReadOnly);
+        QCborStreamReader reader(&device);
+        bool unusual = false;
+        if (ECDocument* document = streamMeasuredPayload(reader, &unusual, reason))
+            return document;
+        if (!unusual)
+            return nullptr;
+    }
+    QByteArray unpacked;
+    if (!ECArchiveFormat::unpackPayload(packed, maximumSize, &unpacked, reason))
+        return nullptr;
+    return decodeWholePayload(unpacked, reason);
+}
+
+// The decoded tree of the whole payload, for a document laid out otherwise than the writer
+// lays it out.
+ECDocument* decodeWholePayload(const QByteArray& payload, QString* reason)
+{
     QCborStreamReader reader(payload);
     const QCborValue value = QCborValue::fromCbor(reader);
     if (reader.lastError() == QCborError::NestingTooDeep) {
@@ -1166,22 +1217,26 @@ ECReadResult ECUnarchiver::readDocumentData(const QByteArray& data)
     if (reason.isEmpty()) {
         // A view into data: nested documents would otherwise hold one more copy per level.
         QByteArray payload = ECArchiveFormat::unwrapView(data, &reason);
+        qint64 packedRoom = 0;
+        qint64 unpackedSize = 0;
         if (reason.isEmpty() && header.major >= 2) {
             // Unpacked no larger than a file of the earlier format may be nor than what the
-            // load may still spend, and charged as its bytes were before they are allocated:
-            // the unpacked document is held while it is read.
-            QByteArray unpacked;
+            // load may still spend, and charged as its bytes before anything is built. It is
+            // unpacked again as it is read, never held whole: what a document may hold does
+            // not depend on how it is read.
             bool tooLarge = false;
-            const qint64 room = std::min(ECDocumentLimits::maximumFileSize, ECLoadScope::remainingBytes());
-            if (!ECArchiveFormat::unpackPayload(payload, room, &unpacked, &reason, &tooLarge)) {
+            packedRoom = std::min(ECDocumentLimits::maximumFileSize, ECLoadScope::remainingBytes());
+            if (!ECArchiveFormat::measurePackedPayload(payload, packedRoom, &unpackedSize, &reason, &tooLarge)) {
                 if (tooLarge)
                     ECLoadScope::refusedForLimit(reason);
-            } else if (ECLoadScope::charge(unpacked.size(), &reason)) {
-                payload = std::move(unpacked);
+            } else {
+                ECLoadScope::charge(unpackedSize, &reason);
             }
         }
         if (reason.isEmpty())
-            document = measured ? decodeMeasuredPayload(payload, &reason) : decodeDocumentPayload(payload, &reason);
+            document = header.major >= 2 ? decodePackedPayload(payload, packedRoom, unpackedSize, &reason)
+                : measured               ? decodeMeasuredPayload(payload, &reason)
+                                         : decodeDocumentPayload(payload, &reason);
     }
     if (!document) {
         if (reason.isEmpty())

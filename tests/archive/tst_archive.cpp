@@ -841,6 +841,36 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // A document is unpacked as it is read; parts longer than one piece of it (a path of
+    // 30,000 points, a colour's description of 100,000 letters) still read back whole.
+    void longPartsReadBackWhole()
+    {
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        QRandomGenerator random(74);
+        QPainterPath path;
+        path.moveTo(0, 0);
+        for (int k = 0; k < 30000; ++k)
+            path.lineTo(random.bounded(500.0), random.bounded(500.0));
+        ECPathObject* object = ECPathObject::pathObjectWithPainterPath(path, container);
+        QVERIFY(object);
+        container->addObject(object);
+        ECDrawingBuilder::fill(object, QColor(10, 20, 30));
+        QVERIFY(!container->colorsContainer()->colors().isEmpty());
+        const QString description(100000, u'd');
+        container->colorsContainer()->colors().first()->setUserColorDescription(description);
+        std::unique_ptr<ECDocument> read(
+            ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
+        QVERIFY(read);
+        const ECObjectsContainer* readContainer = read->primaryObjectsContainer();
+        QCOMPARE(readContainer->colorsContainer()->colors().first()->userColorDescription(), description);
+        const auto* readPath = qobject_cast<const ECPathObject*>(readContainer->objects().value(0));
+        QVERIFY(readPath);
+        QCOMPARE(readPath->pathElements(), object->pathElements());
+        const QString difference = firstDifference(document.get(), read.get());
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
     // Packed path points come back exactly, curves, closes and smooth nodes too; a damaged
     // or oversized packing is refused before anything is built.
     void packedPathElements_data()
@@ -921,6 +951,13 @@ private slots:
         QVERIFY2(reason.contains(refusal), qPrintable(reason));
         if (refusal.isEmpty())
             QCOMPARE(unpacked.size(), bound);
+        // Measured without being kept: the same answer.
+        qint64 measured = -1;
+        QString measureReason;
+        QCOMPARE(ECArchiveFormat::measurePackedPayload(packed, bound, &measured, &measureReason), refusal.isEmpty());
+        QCOMPARE(measureReason, reason);
+        if (refusal.isEmpty())
+            QCOMPARE(measured, bound);
     }
 
     // A payload laid out otherwise than the writer lays it out (parts in another order) is
