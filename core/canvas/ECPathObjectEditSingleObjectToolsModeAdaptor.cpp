@@ -96,10 +96,9 @@ ECPathObjectEditSingleObjectToolsModeAdaptor::ECPathObjectEditSingleObjectToolsM
     connect(path, &ECBaseObject::valueChanged, this, [this](const QString& key) {
         if (key == QLatin1String("pathElementsData")) {
             QList<int> kept = m_selected;
-            kept.removeIf([this](int i) {
-                return !m_path || i >= m_path->elementCount()
-                    || m_path->pathElements().at(i).type == ECPathElement::Close;
-            });
+            const QList<ECPathElement> elements = m_path ? m_path->pathElements() : QList<ECPathElement>();
+            kept.removeIf(
+                [&elements](int i) { return i >= elements.size() || elements.at(i).type == ECPathElement::Close; });
             if (kept != m_selected)
                 setSelectedNodeIndexes(kept);
         }

@@ -56,8 +56,7 @@ QList<QList<ECPathElement>> splitRuns(const QList<ECPathElement>& elements)
 bool isRunClosed(const QList<ECPathElement>& run) { return !run.isEmpty() && run.last().type == ECPathElement::Close; }
 
 // Elements before the first move start a run at their own point; stray closes go. Done in
-// place: nothing is added, so what is kept is written over what has been read, and a drawing
-// of hundreds of thousands of paths reads each into the one list it keeps.
+// place: nothing is added, so what is kept is written over what has been read.
 void normalizeInPlace(QList<ECPathElement>& elements)
 {
     ECPathElement* out = elements.data();
@@ -95,9 +94,6 @@ void normalizeInPlace(QList<ECPathElement>& elements)
     if (kept > 0 && out[kept - 1].type == ECPathElement::MoveTo)
         --kept;
     elements.resize(kept);
-    // What a dropped element or a list's growth leaves spare is given back.
-    if (elements.capacity() > elements.size())
-        elements.squeeze();
 }
 
 QList<ECPathElement> normalized(QList<ECPathElement> elements)
@@ -146,6 +142,49 @@ bool ECPathElement::fromVariantMap(const QVariantMap& map, ECPathElement* out)
     }
     *out = e;
     return true;
+}
+
+ECPackedPathElements::ECPackedPathElements(const QList<ECPathElement>& normalized)
+    : m_count(normalized.size())
+{
+    auto exactFloat = [](const QPointF& p) { return double(float(p.x())) == p.x() && double(float(p.y())) == p.y(); };
+    qsizetype size = 0;
+    for (const ECPathElement& e : normalized) {
+        const qsizetype points = e.type == ECPathElement::CurveTo ? 3 : e.type == ECPathElement::Close ? 0 : 1;
+        const bool floats = exactFloat(e.point) && exactFloat(e.control1) && exactFloat(e.control2);
+        size += 1 + points * (floats ? 8 : 16);
+    }
+    m_bytes.resize(size);
+    char* at = m_bytes.data();
+    for (const ECPathElement& e : normalized) {
+        const bool floats = exactFloat(e.point) && exactFloat(e.control1) && exactFloat(e.control2);
+        *at++ = char(uchar(e.type) | (e.nodeType == ECPathElement::Smooth ? SmoothBit : 0) | (floats ? FloatsBit : 0));
+        auto put = [&at, floats](const QPointF& p) {
+            if (floats) {
+                const float xy[2] = { float(p.x()), float(p.y()) };
+                std::memcpy(at, xy, sizeof xy);
+                at += sizeof xy;
+            } else {
+                const double xy[2] = { p.x(), p.y() };
+                std::memcpy(at, xy, sizeof xy);
+                at += sizeof xy;
+            }
+        };
+        if (e.type == ECPathElement::CurveTo) {
+            put(e.control1);
+            put(e.control2);
+        }
+        if (e.type != ECPathElement::Close)
+            put(e.point);
+    }
+}
+
+QList<ECPathElement> ECPackedPathElements::elements() const
+{
+    QList<ECPathElement> list;
+    list.reserve(m_count);
+    forEach([&list](const ECPathElement& e) { list.append(e); });
+    return list;
 }
 
 ECPathObject::ECPathObject(ECObjectsContainer* container)
@@ -226,16 +265,17 @@ QList<ECPathElement> ECPathObject::elementsFromPainterPath(const QPainterPath& p
     return normalized(std::move(elements));
 }
 
-QPainterPath ECPathObject::painterPathFromElements(const QList<ECPathElement>& elements, bool winding)
+namespace {
+
+template <class Elements> QPainterPath painterPathOf(const Elements& forEach, bool winding)
 {
     QPainterPath path;
     path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
     // Made at its size at once, not grown: small paths are made anew for each draw.
     qsizetype places = 0;
-    for (const ECPathElement& e : elements)
-        places += e.type == ECPathElement::CurveTo ? 3 : 1;
+    forEach([&places](const ECPathElement& e) { places += e.type == ECPathElement::CurveTo ? 3 : 1; });
     path.reserve(int(std::min<qsizetype>(places, std::numeric_limits<int>::max())));
-    for (const ECPathElement& e : elements) {
+    forEach([&path](const ECPathElement& e) {
         switch (e.type) {
         case ECPathElement::MoveTo:
             path.moveTo(e.point);
@@ -250,16 +290,27 @@ QPainterPath ECPathObject::painterPathFromElements(const QList<ECPathElement>& e
             path.closeSubpath();
             break;
         }
-    }
+    });
     return path;
+}
+
+} // namespace
+
+QPainterPath ECPathObject::painterPathFromElements(const QList<ECPathElement>& elements, bool winding)
+{
+    return painterPathOf(
+        [&elements](auto&& each) {
+            for (const ECPathElement& e : elements)
+                each(e);
+        },
+        winding);
 }
 
 QVariantList ECPathObject::pathElementsData() const
 {
     QVariantList list;
-    list.reserve(m_elements.size());
-    for (const ECPathElement& e : m_elements)
-        list.append(e.toVariantMap());
+    list.reserve(m_elements.count());
+    m_elements.forEach([&list](const ECPathElement& e) { list.append(e.toVariantMap()); });
     return list;
 }
 
@@ -282,16 +333,18 @@ void ECPathObject::setPathElementsData(const QVariantList& data)
 void ECPathObject::assignElements(QList<ECPathElement> elements)
 {
     normalizeInPlace(elements);
-    if (elements == m_elements)
+    ECPackedPathElements packed(elements);
+    elements = {};
+    if (packed == m_elements)
         return;
     // The element maps only for an undo step: a document being read records none, and
     // building them twice for each of its paths was a good part of reading it.
     QUndoStack* stack = undoManager();
     if (!stack || !ECUndo::isRecording(stack)) {
-        m_elements = std::move(elements);
+        m_elements = std::move(packed);
     } else {
         const QVariant oldValue = pathElementsData();
-        m_elements = std::move(elements);
+        m_elements = std::move(packed);
         recordPropertyUndo("pathElementsData", oldValue, pathElementsData());
     }
     didChangeValue(QStringLiteral("pathElementsData"));
@@ -317,25 +370,25 @@ QByteArray byteRows(const QByteArray& numbers, qsizetype width)
 QCborValue ECPathObject::packedPathElements() const
 {
     QByteArray types;
-    types.reserve(m_elements.size());
+    types.reserve(m_elements.count());
     QByteArray coordinates;
-    coordinates.reserve(m_elements.size() * 16);
+    coordinates.reserve(m_elements.count() * 16);
     auto append = [&coordinates](const QPointF& p) {
         char bytes[16];
         qToLittleEndian<double>(p.x(), bytes);
         qToLittleEndian<double>(p.y(), bytes + 8);
         coordinates.append(bytes, sizeof bytes);
     };
-    for (const ECPathElement& e : m_elements) {
+    m_elements.forEach([&](const ECPathElement& e) {
         types.append(char(int(e.type) | int(e.nodeType) << 2));
         if (e.type == ECPathElement::Close)
-            continue;
+            return;
         append(e.point);
         if (e.type == ECPathElement::CurveTo) {
             append(e.control1);
             append(e.control2);
         }
-    }
+    });
     return QCborArray { types, byteRows(coordinates, 8) };
 }
 
@@ -444,7 +497,7 @@ QTransform ECPathObject::pathToObject() const
 
 QPainterPath ECPathObject::outlinePath() const
 {
-    return pathToObject().map(painterPathFromElements(m_elements, m_windingFill));
+    return pathToObject().map(painterPathOf([this](auto&& each) { m_elements.forEach(each); }, m_windingFill));
 }
 
 bool ECPathObject::hasAnyContentToPreview() const { return !m_elements.isEmpty(); }
@@ -489,9 +542,9 @@ QVariantList ECPathObject::propertyEditDictionaries() const
 
 void ECPathObject::moveNodeAtIndex(int index, const QPointF& to)
 {
-    if (index < 0 || index >= m_elements.size() || m_elements.at(index).type == ECPathElement::Close || !finite(to))
+    QList<ECPathElement> elements = pathElements();
+    if (index < 0 || index >= elements.size() || elements.at(index).type == ECPathElement::Close || !finite(to))
         return;
-    QList<ECPathElement> elements = m_elements;
     const QPointF from = elements.at(index).point;
     const QPointF delta = to - from;
     auto moveWithControls = [&](int i) {
@@ -517,9 +570,9 @@ void ECPathObject::moveNodeAtIndex(int index, const QPointF& to)
 
 void ECPathObject::setNodeTypeAtIndex(int index, ECPathElement::NodeType type)
 {
-    if (index < 0 || index >= m_elements.size() || m_elements.at(index).type == ECPathElement::Close)
+    QList<ECPathElement> elements = pathElements();
+    if (index < 0 || index >= elements.size() || elements.at(index).type == ECPathElement::Close)
         return;
-    QList<ECPathElement> elements = m_elements;
     ECPathElement& node = elements[index];
     node.nodeType = type;
     const bool hasIn = node.type == ECPathElement::CurveTo;
@@ -547,9 +600,9 @@ void ECPathObject::setNodeTypeAtIndex(int index, ECPathElement::NodeType type)
 
 void ECPathObject::removeNodeAtIndex(int index)
 {
-    if (index < 0 || index >= m_elements.size() || m_elements.at(index).type == ECPathElement::Close)
+    QList<ECPathElement> elements = pathElements();
+    if (index < 0 || index >= elements.size() || elements.at(index).type == ECPathElement::Close)
         return;
-    QList<ECPathElement> elements = m_elements;
     const bool wasMove = elements.at(index).type == ECPathElement::MoveTo;
     elements.removeAt(index);
     if (wasMove && index < elements.size() && elements.at(index).type != ECPathElement::Close)
@@ -566,7 +619,7 @@ void ECPathObject::removeNodeAtIndex(int index)
     storeElements(kept, m_pathSize);
 }
 
-QList<QList<ECPathElement>> ECPathObject::pathRuns() const { return splitRuns(m_elements); }
+QList<QList<ECPathElement>> ECPathObject::pathRuns() const { return splitRuns(pathElements()); }
 
 QVariantList ECPathObject::pathRunsToPathElementsArray() const
 {
@@ -595,7 +648,7 @@ QList<ECPathElement> ECPathObject::mirroredPathElements() const
 {
     const QList<QList<ECPathElement>> runs = pathRuns();
     if (m_selectedRunIndexToMirror < 0 || m_selectedRunIndexToMirror >= runs.size())
-        return m_elements;
+        return pathElements();
     const QList<ECPathElement>& run = runs.at(m_selectedRunIndexToMirror);
     double axis = -std::numeric_limits<double>::infinity();
     for (const ECPathElement& e : run) {

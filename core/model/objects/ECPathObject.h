@@ -3,9 +3,12 @@
 
 #include "core/model/ECBaseObject.h"
 
+#include <QByteArray>
 #include <QCborValue>
 #include <QList>
 #include <QVariantList>
+
+#include <cstring>
 
 // One element of an editable path. A curve's control points lead from the previous node
 // (control1) to this node (control2). A smooth node keeps the controls on both of its
@@ -25,6 +28,63 @@ struct ECPathElement {
     // False for a map that is not an element (wrong type, missing or non-finite numbers).
     static bool fromVariantMap(const QVariantMap& map, ECPathElement* out);
 };
+
+/*
+ * Path elements as a path keeps them: a byte for each (its type, node type and whether its
+ * points are held as floats), then its points: one for a move or a line, three for a curve,
+ * none for a close. Points are floats where that loses nothing, doubles otherwise. For
+ * elements as normalizing leaves them (no control points on moves, lines and closes, no
+ * point on closes), which is all a path holds: a drawing of hundreds of thousands of small
+ * paths holds a sixth of what the elements at their full size would take.
+ */
+class ECPackedPathElements {
+public:
+    ECPackedPathElements() = default;
+    explicit ECPackedPathElements(const QList<ECPathElement>& normalized);
+
+    QList<ECPathElement> elements() const;
+    qsizetype count() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    // Each element in order, made as it is read.
+    template <class Each> void forEach(Each&& each) const;
+    bool operator==(const ECPackedPathElements& other) const = default;
+
+private:
+    enum : uchar { TypeMask = 3, SmoothBit = 4, FloatsBit = 8 };
+    QByteArray m_bytes;
+    qsizetype m_count = 0;
+};
+
+template <class Each> void ECPackedPathElements::forEach(Each&& each) const
+{
+    const char* at = m_bytes.constData();
+    const char* const end = at + m_bytes.size();
+    while (at < end) {
+        const uchar byte = uchar(*at++);
+        ECPathElement e;
+        e.type = ECPathElement::Type(byte & TypeMask);
+        e.nodeType = (byte & SmoothBit) ? ECPathElement::Smooth : ECPathElement::Corner;
+        auto next = [&at, byte]() {
+            if (byte & FloatsBit) {
+                float xy[2];
+                std::memcpy(xy, at, sizeof xy);
+                at += sizeof xy;
+                return QPointF(xy[0], xy[1]);
+            }
+            double xy[2];
+            std::memcpy(xy, at, sizeof xy);
+            at += sizeof xy;
+            return QPointF(xy[0], xy[1]);
+        };
+        if (e.type == ECPathElement::CurveTo) {
+            e.control1 = next();
+            e.control2 = next();
+        }
+        if (e.type != ECPathElement::Close)
+            e.point = next();
+        each(e);
+    }
+}
 
 /*
  * ECPathObject — a free path of runs (subpaths), each starting with a move. The elements
@@ -51,8 +111,8 @@ public:
     // of the given size (object coordinates), something to edit rather than nothing.
     static QList<ECPathElement> newPathElementsForFrameSize(const QSizeF& size);
 
-    QList<ECPathElement> pathElements() const { return m_elements; }
-    qsizetype pathElementCount() const { return m_elements.size(); }
+    QList<ECPathElement> pathElements() const { return m_elements.elements(); }
+    qsizetype pathElementCount() const { return m_elements.count(); }
     // Elements in object coordinates of the current frame; one undo step. Elements before
     // the first move get a move inserted; a close outside a run is dropped.
     void setPathElements(const QList<ECPathElement>& elements);
@@ -80,7 +140,7 @@ public:
     void setWindingFill(bool winding);
 
     // Node editing (indices into pathElements; closes have no node).
-    int elementCount() const { return int(m_elements.size()); }
+    int elementCount() const { return int(m_elements.count()); }
     // Moves a node with the two control points attached to it.
     void moveNodeAtIndex(int index, const QPointF& to);
     // Smooth: the controls around the node are turned onto one line through it.
@@ -115,7 +175,7 @@ protected:
 private:
     void assignElements(QList<ECPathElement> elements);
 
-    QList<ECPathElement> m_elements;
+    ECPackedPathElements m_elements;
     QSizeF m_pathSize { 100, 100 };
     bool m_windingFill = true;
     int m_selectedRunIndexToMirror = -1;
