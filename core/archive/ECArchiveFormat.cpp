@@ -338,6 +338,15 @@ bool ECArchiveFormat::unpackPayload(const QByteArray& packed, qint64 maximumSize
     return true;
 }
 
+qint64 ECArchiveFormat::declaredUnpackedSize(const QByteArray& packed)
+{
+    const unsigned long long declared = ZSTD_getFrameContentSize(packed.constData(), size_t(packed.size()));
+    if (declared == ZSTD_CONTENTSIZE_ERROR || declared == ZSTD_CONTENTSIZE_UNKNOWN
+        || declared > quint64(std::numeric_limits<qint64>::max()))
+        return -1;
+    return qint64(declared);
+}
+
 bool ECArchiveFormat::measurePackedPayload(const QByteArray& packed, qint64 maximumSize, qint64* size, QString* reason,
                                            bool* tooLarge)
 {

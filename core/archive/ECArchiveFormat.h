@@ -73,6 +73,8 @@ public:
     // declares is checked before anything is unpacked.
     static bool unpackPayload(const QByteArray& packed, qint64 maximumSize, QByteArray* out, QString* reason,
                               bool* tooLarge = nullptr);
+    // The size a format 2 payload says it unpacks to; -1 when it does not say.
+    static qint64 declaredUnpackedSize(const QByteArray& packed);
     // As unpackPayload, but nothing is kept: the size the payload unpacks to, proven whole.
     static bool measurePackedPayload(const QByteArray& packed, qint64 maximumSize, qint64* size, QString* reason,
                                      bool* tooLarge = nullptr);

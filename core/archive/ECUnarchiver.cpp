@@ -1219,24 +1219,31 @@ ECReadResult ECUnarchiver::readDocumentData(const QByteArray& data)
         QByteArray payload = ECArchiveFormat::unwrapView(data, &reason);
         qint64 packedRoom = 0;
         qint64 unpackedSize = 0;
+        bool streamed = false;
         if (reason.isEmpty() && header.major >= 2) {
             // Unpacked no larger than a file of the earlier format may be nor than what the
-            // load may still spend, and charged as its bytes before anything is built. It is
-            // unpacked again as it is read, never held whole: what a document may hold does
-            // not depend on how it is read.
+            // load may still spend, and charged as its bytes before anything is built. A
+            // large one is unpacked again as it is read, never held whole: what a document
+            // may hold does not depend on how it is read.
             bool tooLarge = false;
             packedRoom = std::min(ECDocumentLimits::maximumFileSize, ECLoadScope::remainingBytes());
-            if (!ECArchiveFormat::measurePackedPayload(payload, packedRoom, &unpackedSize, &reason, &tooLarge)) {
+            const qint64 declared = ECArchiveFormat::declaredUnpackedSize(payload);
+            streamed = declared < 0 || declared > unpackedWholeUpTo;
+            QByteArray unpacked;
+            const bool unpackedOk = streamed
+                ? ECArchiveFormat::measurePackedPayload(payload, packedRoom, &unpackedSize, &reason, &tooLarge)
+                : ECArchiveFormat::unpackPayload(payload, packedRoom, &unpacked, &reason, &tooLarge);
+            if (!unpackedOk) {
                 if (tooLarge)
                     ECLoadScope::refusedForLimit(reason);
-            } else {
-                ECLoadScope::charge(unpackedSize, &reason);
+            } else if (ECLoadScope::charge(streamed ? unpackedSize : unpacked.size(), &reason) && !streamed) {
+                payload = std::move(unpacked);
             }
         }
         if (reason.isEmpty())
-            document = header.major >= 2 ? decodePackedPayload(payload, packedRoom, unpackedSize, &reason)
-                : measured               ? decodeMeasuredPayload(payload, &reason)
-                                         : decodeDocumentPayload(payload, &reason);
+            document = streamed ? decodePackedPayload(payload, packedRoom, unpackedSize, &reason)
+                : measured      ? decodeMeasuredPayload(payload, &reason)
+                                : decodeDocumentPayload(payload, &reason);
     }
     if (!document) {
         if (reason.isEmpty())

@@ -40,6 +40,9 @@ struct ECReadResult {
 // identifier an earlier one already has gets a new one (references keep naming the first).
 class ECUnarchiver {
 public:
+    // A packed document that unpacks to at most this many bytes is unpacked whole before it
+    // is read, which reads fastest; a larger one is unpacked as it is read, never held whole.
+    static constexpr qint64 unpackedWholeUpTo = qint64(8) << 20;
     static ECReadResult readDocument(const QByteArray& data);
     static ECReadResult readDocumentFromPath(const QString& path);
     // The same reads for callers that need the document or its reason alone.

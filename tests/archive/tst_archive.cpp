@@ -857,10 +857,11 @@ private slots:
         container->addObject(object);
         ECDrawingBuilder::fill(object, QColor(10, 20, 30));
         QVERIFY(!container->colorsContainer()->colors().isEmpty());
-        const QString description(100000, u'd');
+        const QString description(9000000, u'd');
         container->colorsContainer()->colors().first()->setUserColorDescription(description);
-        std::unique_ptr<ECDocument> read(
-            ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
+        const QByteArray file = ECDocument::archiveDocument(document.get());
+        QVERIFY(unpackedPayload(file).size() > ECUnarchiver::unpackedWholeUpTo);
+        std::unique_ptr<ECDocument> read(ECDocument::unarchiveDocumentWithData(file));
         QVERIFY(read);
         const ECObjectsContainer* readContainer = read->primaryObjectsContainer();
         QCOMPARE(readContainer->colorsContainer()->colors().first()->userColorDescription(), description);
