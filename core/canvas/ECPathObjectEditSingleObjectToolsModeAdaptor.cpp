@@ -397,7 +397,7 @@ bool ECPathObjectEditSingleObjectToolsModeAdaptor::appendNodeAtViewPoint(const Q
     added.point = point;
     elements.append(added);
     storeElements(elements);
-    m_selected = { int(m_path->pathElements().size()) - 1 };
+    m_selected = { m_path->elementCount() - 1 };
     selectionDidChange();
     return true;
 }

@@ -67,7 +67,7 @@ void ECPathClipartObject::setPathRef(const QPainterPath& path)
 
 QImage ECPathClipartObject::createIconImage(const QSize& size) const
 {
-    if (pathElements().isEmpty()) {
+    if (pathElementCount() == 0) {
         // The kind's icon: a small leaf.
         QPainterPath leaf;
         leaf.moveTo(10, 90);
