@@ -75,7 +75,7 @@ public:
         if (flags & DirtyBackgroundMode)
             add(Op::SetBackgroundMode, int(state.backgroundMode()));
         if (flags & DirtyClipPath) {
-            m_r->m_paths.append(ecUnsharedCopy(state.clipPath()));
+            m_r->m_paths.append(recordedPath(state.clipPath()));
             add(Op::ClipPath, int(state.clipOperation()), int(m_r->m_paths.size() - 1));
         }
         if (flags & DirtyClipRegion) {
@@ -186,9 +186,19 @@ private:
         m_r->m_brushes.append(m_brush);
         add(Op::SetBrush, 0, int(m_r->m_brushes.size() - 1));
     }
+    // A recording is replayed on several threads at once, and kept while its drawing shows:
+    // a small path is drawn from a copy of its own each time (Qt's drawing form of it, made
+    // lazily into the path, would be a race, and three times the path's size kept beside it);
+    // a large one has that form made once, here.
+    static QPainterPath recordedPath(const QPainterPath& path)
+    {
+        QPainterPath recorded = ecUnsharedCopy(path);
+        ecPrepareForSharedReading(recorded);
+        return recorded;
+    }
     void addPath(const QPainterPath& path)
     {
-        m_r->m_paths.append(ecUnsharedCopy(path));
+        m_r->m_paths.append(recordedPath(path));
         add(Op::DrawPath, 0, int(m_r->m_paths.size() - 1));
     }
 
@@ -278,7 +288,7 @@ void ECRenderRecording::replay(QPainter* painter, const QTransform& deviceTransf
             for (const Op* step : std::as_const(clips)) {
                 painter->setTransform(transformAt(step->transformIndex));
                 if (step->kind == Op::ClipPath)
-                    painter->setClipPath(m_paths.at(step->index), Qt::IntersectClip);
+                    painter->setClipPath(ecReadableCopy(m_paths.at(step->index)), Qt::IntersectClip);
                 else
                     painter->setClipRegion(m_regions.at(step->index), Qt::IntersectClip);
             }
@@ -345,7 +355,7 @@ void ECRenderRecording::replay(QPainter* painter, const QTransform& deviceTransf
             applyClip();
             break;
         case Op::DrawPath:
-            painter->drawPath(m_paths.at(op.index));
+            painter->drawPath(ecReadableCopy(m_paths.at(op.index)));
             break;
         case Op::DrawPolygon: {
             const QPolygonF& polygon = m_polygons.at(op.index);

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -362,6 +363,27 @@ void TestCanvasSnapshot::recordingReplaysTheSamePixels()
         p.drawImage(QPointF(20, 20), direct);
     }
     QCOMPARE(differingPixels(replayed, expected, 1), 0);
+
+    // A fresh recording replayed on several threads at once, as the canvas's strips do: each
+    // replay only reads it, and draws the same.
+    const std::shared_ptr<const ECRenderRecording> shared = ECRenderRecording::record(draw, scale);
+    QList<QImage> images;
+    for (int i = 0; i < 8; ++i) {
+        images.append(QImage(170, 170, QImage::Format_ARGB32_Premultiplied));
+        images.last().fill(Qt::transparent);
+    }
+    std::vector<std::thread> threads;
+    for (QImage& image : images) {
+        threads.emplace_back([&image, &shared, &scale, clip] {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            shared->replay(&p, scale * QTransform::fromTranslate(20, 20), clip);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const QImage& image : std::as_const(images))
+        QCOMPARE(differingPixels(image, expected, 1), 0);
 }
 
 QTEST_MAIN(TestCanvasSnapshot)
