@@ -379,17 +379,21 @@ inline QByteArray plainDocument()
 }
 
 // A packed payload (one zstd frame) that unpacks to prefix, then count copies of byte, then
-// suffix, stating its size: made of raw and run-length blocks of 128 KB, so that a few
-// kilobytes unpack to any size without the test ever holding it.
-inline QByteArray runLengthFrame(const QByteArray& prefix, char byte, qint64 count, const QByteArray& suffix)
+// suffix, stating its size unless told not to: made of raw and run-length blocks of 128 KB,
+// so that a few kilobytes unpack to any size without the test ever holding it.
+inline QByteArray runLengthFrame(const QByteArray& prefix, char byte, qint64 count, const QByteArray& suffix,
+                                 bool statesSize = true)
 {
     constexpr qint64 blockSize = 128 * 1024;
     QByteArray frame("\x28\xb5\x2f\xfd", 4);
-    frame += char(0xc0); // the content size in eight bytes; a window descriptor comes first
+    // The content size in eight bytes, or none; a window descriptor comes first.
+    frame += char(statesSize ? 0xc0 : 0x00);
     frame += char((17 - 10) << 3); // a window of 128 KB
-    QByteArray size(8, '\0');
-    qToLittleEndian<quint64>(quint64(prefix.size() + count + suffix.size()), size.data());
-    frame += size;
+    if (statesSize) {
+        QByteArray size(8, '\0');
+        qToLittleEndian<quint64>(quint64(prefix.size() + count + suffix.size()), size.data());
+        frame += size;
+    }
     auto block = [&frame](int type, qint64 length, bool last) {
         const quint32 header = quint32(last) | quint32(type) << 1 | quint32(length) << 3;
         frame += char(header & 0xff);
@@ -413,7 +417,7 @@ inline QByteArray runLengthFrame(const QByteArray& prefix, char byte, qint64 cou
 // A packed document whose one rectangle stores, under the property key, a text (major type 3)
 // or byte string (2) of the given length: the string is put together in the frame, never
 // made here.
-inline QByteArray packedDocumentWithString(const QString& key, int majorType, qint64 length)
+inline QByteArray packedDocumentWithString(const QString& key, int majorType, qint64 length, bool statesSize = true)
 {
     const QByteArray marker("@@mark@@");
     QCborMap map = emptyDocumentMap();
@@ -429,7 +433,8 @@ inline QByteArray packedDocumentWithString(const QString& key, int majorType, qi
     QByteArray head(5, '\0');
     head[0] = char(majorType << 5 | 26); // a length of four bytes follows
     qToBigEndian<quint32>(quint32(length), head.data() + 1);
-    const QByteArray frame = runLengthFrame(cbor.left(at) + head, 'a', length, cbor.mid(at + encodedMarker.size()));
+    const QByteArray frame
+        = runLengthFrame(cbor.left(at) + head, 'a', length, cbor.mid(at + encodedMarker.size()), statesSize);
     return ECArchiveFormat::wrap(frame, quint32(ECDocument::currentDocumentVersion()), ECArchiveFormat::formatMinor,
                                  ECArchiveFormat::formatMajor);
 }

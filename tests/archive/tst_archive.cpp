@@ -596,6 +596,15 @@ private slots:
             Kind::OverLimit);
         row("a name of 64 MB", packedDocumentWithString(QStringLiteral("userName"), 3, qint64(64) << 20),
             Kind::OverLimit);
+        // A frame that does not say what it unpacks to is read as it is unpacked, to the same
+        // bounds.
+        row("a name of 12 MB, its size not stated",
+            packedDocumentWithString(QStringLiteral("userName"), 3, qint64(12) << 20, false), Kind::Read);
+        row("a name of 64 MB, its size not stated",
+            packedDocumentWithString(QStringLiteral("userName"), 3, qint64(64) << 20, false), Kind::OverLimit);
+        row("a payload past the file limit, its size not stated",
+            packedDocumentWithString(QStringLiteral("padding"), 2, ECDocumentLimits::maximumFileSize, false),
+            Kind::OverLimit);
         row("pictures over the memory a load may use", documentWithImages(pngHeaderOnly(8192, 8192), 9),
             Kind::OverLimit);
         QTest::newRow("no such file") << QByteArray() << QStringLiteral("/nonexistent/none.emblara")
