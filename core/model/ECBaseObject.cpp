@@ -501,12 +501,20 @@ bool ECBaseObject::supportsFilterClass(const QString& filterClassName) const
 
 void ECBaseObject::copyStoredProperties(const QObject* source, QObject* target)
 {
+    copyStoredPropertiesExcept(source, target, {});
+}
+
+void ECBaseObject::copyStoredPropertiesExcept(const QObject* source, QObject* target,
+                                              const std::function<bool(const char*)>& skip)
+{
     if (!source || !target)
         return;
     const QMetaObject* meta = source->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         if (!property.isStored() || !property.isWritable() || qstrcmp(property.name(), "objectName") == 0)
+            continue;
+        if (skip && skip(property.name()))
             continue;
         const QVariant value = property.read(source);
         // Owned value objects (a gradient, a colour handle) are copied by their owner.
@@ -604,7 +612,7 @@ ECBaseObject* ECBaseObject::copy() const
         qCWarning(ecCore) << "Cannot copy object of unregistered kind" << className();
         return nullptr;
     }
-    copyStoredProperties(this, object);
+    copyStoredPropertiesExcept(this, object, [this](const char* name) { return copiesStoredPropertyItself(name); });
     object->m_effectsScaling = m_effectsScaling;
     object->m_unknownArchiveValues = m_unknownArchiveValues;
     for (const ECBaseFilter* filter : m_filters) {
@@ -619,6 +627,8 @@ ECBaseObject* ECBaseObject::copy() const
 }
 
 void ECBaseObject::copyAdditionalDataFrom(const ECBaseObject& source) { m_blendMode = source.m_blendMode; }
+
+bool ECBaseObject::copiesStoredPropertyItself(const char*) const { return false; }
 
 // The blend mode is written only where it is not normal, so that documents without blending
 // keep their bytes.

@@ -17,6 +17,7 @@
 #include <QTransform>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class ECBaseFilter;
@@ -277,6 +278,9 @@ public:
     virtual bool supportsFilterClass(const QString& filterClassName) const;
     static QObject* copyValueObject(const QObject* source, QObject* owner);
     static void copyStoredProperties(const QObject* source, QObject* target);
+    // As copyStoredProperties, leaving out the properties skip names.
+    static void copyStoredPropertiesExcept(const QObject* source, QObject* target,
+                                           const std::function<bool(const char*)>& skip);
 
     // Cache key: changes on every content change of this object or its sub-objects.
     quint64 contentIsDirtyMagicNumber() const { return m_magic; }
@@ -328,6 +332,9 @@ protected:
     }
     void recordPropertyUndo(const char* key, const QVariant& oldValue, const QVariant& newValue);
     virtual void copyAdditionalDataFrom(const ECBaseObject& source);
+    // A stored property that copyAdditionalDataFrom copies itself, more cheaply than through
+    // its value; copy() leaves it out of the generic copy.
+    virtual bool copiesStoredPropertyItself(const char* name) const;
 
 private:
     friend class ECObjectsContainer;

@@ -450,6 +450,18 @@ bool ECPathObject::setPackedPathElements(const QCborValue& packed, qint64 maxEle
     return true;
 }
 
+bool ECPathObject::copiesStoredPropertyItself(const char* name) const
+{
+    return qstrcmp(name, "pathElementsData") == 0 || ECBaseObject::copiesStoredPropertyItself(name);
+}
+
+void ECPathObject::copyAdditionalDataFrom(const ECBaseObject& source)
+{
+    ECBaseObject::copyAdditionalDataFrom(source);
+    if (const auto* path = qobject_cast<const ECPathObject*>(&source))
+        m_elements = path->m_elements;
+}
+
 void ECPathObject::setPathSize(const QSizeF& size)
 {
     QSizeF valid(std::isfinite(size.width()) ? std::max(0.0, size.width()) : 0.0,

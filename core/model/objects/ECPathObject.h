@@ -171,6 +171,10 @@ public:
 protected:
     // Elements given for a frame of forSize (one undo step with the size).
     void storeElements(const QList<ECPathElement>& elements, const QSizeF& forSize);
+    // A copy shares the packed elements, which are replaced, never changed in place: none is
+    // read back into a list and packed again.
+    bool copiesStoredPropertyItself(const char* name) const override;
+    void copyAdditionalDataFrom(const ECBaseObject& source) override;
 
 private:
     void assignElements(QList<ECPathElement> elements);
