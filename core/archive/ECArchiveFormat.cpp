@@ -301,6 +301,22 @@ QByteArray ECArchiveFormat::uncheckedPayloadView(const QByteArray& data)
     return QByteArray::fromRawData(data.constData() + offset, length);
 }
 
+namespace {
+
+// How a whole read of the device ended: the flag and words for the caller.
+bool answerOfWholeRead(const ECUnpackingDevice& device, QString* reason, bool* tooLarge)
+{
+    if (tooLarge)
+        *tooLarge = device.tooLarge();
+    if (device.isComplete())
+        return true;
+    if (reason)
+        *reason = device.reason().isEmpty() ? QStringLiteral("its compressed contents end too early") : device.reason();
+    return false;
+}
+
+} // namespace
+
 bool ECArchiveFormat::unpackPayload(const QByteArray& packed, qint64 maximumSize, QByteArray* out, QString* reason,
                                     bool* tooLarge)
 {
@@ -308,10 +324,8 @@ bool ECArchiveFormat::unpackPayload(const QByteArray& packed, qint64 maximumSize
     QByteArray result;
     if (device.open(QIODevice::ReadOnly)) {
         // Made at the declared size at once; a frame that declares none grows in steps.
-        const unsigned long long declared = ZSTD_getFrameContentSize(packed.constData(), size_t(packed.size()));
-        result.resize(qsizetype(declared != ZSTD_CONTENTSIZE_UNKNOWN
-                                    ? declared
-                                    : std::min<quint64>(quint64(maximumSize), quint64(packed.size()) * 4 + 4096)));
+        const qint64 declared = declaredUnpackedSize(packed);
+        result.resize(qsizetype(declared >= 0 ? declared : std::min<qint64>(maximumSize, packed.size() * 4 + 4096)));
         qsizetype filled = 0;
         for (;;) {
             if (filled == result.size()) {
@@ -326,14 +340,8 @@ bool ECArchiveFormat::unpackPayload(const QByteArray& packed, qint64 maximumSize
         }
         result.resize(filled);
     }
-    if (tooLarge)
-        *tooLarge = device.tooLarge();
-    if (!device.isComplete()) {
-        if (reason)
-            *reason
-                = device.reason().isEmpty() ? QStringLiteral("its compressed contents end too early") : device.reason();
+    if (!answerOfWholeRead(device, reason, tooLarge))
         return false;
-    }
     *out = std::move(result);
     return true;
 }
@@ -354,21 +362,11 @@ bool ECArchiveFormat::measurePackedPayload(const QByteArray& packed, qint64 maxi
     qint64 total = 0;
     if (device.open(QIODevice::ReadOnly)) {
         QByteArray scratch(256 * 1024, Qt::Uninitialized);
-        for (;;) {
-            const qint64 read = device.read(scratch.data(), scratch.size());
-            if (read <= 0)
-                break;
+        for (qint64 read; (read = device.read(scratch.data(), scratch.size())) > 0;)
             total += read;
-        }
     }
-    if (tooLarge)
-        *tooLarge = device.tooLarge();
-    if (!device.isComplete()) {
-        if (reason)
-            *reason
-                = device.reason().isEmpty() ? QStringLiteral("its compressed contents end too early") : device.reason();
+    if (!answerOfWholeRead(device, reason, tooLarge))
         return false;
-    }
     *size = total;
     return true;
 }
