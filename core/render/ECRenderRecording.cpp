@@ -198,8 +198,22 @@ private:
     }
     void addPath(const QPainterPath& path)
     {
-        m_r->m_paths.append(recordedPath(path));
+        // A shape's fill and its stroke draw one outline, one after the other: it is kept once.
+        if (m_r->m_paths.isEmpty() || !identicalPaths(m_r->m_paths.constLast(), path))
+            m_r->m_paths.append(recordedPath(path));
         add(Op::DrawPath, 0, int(m_r->m_paths.size() - 1));
+    }
+    // Exactly equal, not within QPainterPath's fuzzy comparison: a hair's difference shows.
+    static bool identicalPaths(const QPainterPath& a, const QPainterPath& b)
+    {
+        if (a.fillRule() != b.fillRule() || a.elementCount() != b.elementCount())
+            return false;
+        for (int i = 0; i < a.elementCount(); ++i) {
+            const QPainterPath::Element x = a.elementAt(i), y = b.elementAt(i);
+            if (x.type != y.type || x.x != y.x || x.y != y.y)
+                return false;
+        }
+        return true;
     }
 
     ECRenderRecording* m_r;
@@ -267,6 +281,18 @@ std::shared_ptr<const ECRenderRecording> ECRenderRecording::record(const std::fu
     if (draw)
         draw(&painter);
     painter.end();
+    // Kept while the drawing shows, so without room to grow.
+    recording->m_ops.squeeze();
+    recording->m_transforms.squeeze();
+    recording->m_pens.squeeze();
+    recording->m_brushes.squeeze();
+    recording->m_points.squeeze();
+    recording->m_paths.squeeze();
+    recording->m_polygons.squeeze();
+    recording->m_rects.squeeze();
+    recording->m_lines.squeeze();
+    recording->m_regions.squeeze();
+    recording->m_images.squeeze();
     return recording;
 }
 

@@ -40,6 +40,9 @@ public:
     bool isEmpty() const { return m_ops.isEmpty(); }
     // Whether it paints pixels (images, texture brushes), made at the recording's density.
     bool containsImages() const { return !m_images.isEmpty() || m_hasTextures; }
+    // The outlines it keeps: one drawn again straight after itself (a fill, then its stroke)
+    // is kept once.
+    qsizetype pathCount() const { return m_paths.size(); }
 
 private:
     friend class ECRecordingPaintEngine;

@@ -10,6 +10,7 @@ inline QPainterPath ecUnsharedCopy(const QPainterPath& path)
 {
     QPainterPath copy;
     copy.setFillRule(path.fillRule());
+    copy.reserve(path.elementCount()); // no room to grow: recordings keep their copies
     copy.addPath(path);
     return copy;
 }

@@ -240,6 +240,7 @@ void TestCanvasSnapshot::recordingReplaysTheSamePixels_data()
     QTest::newRow("images and pixmaps") << 3;
     QTest::newRow("rectangles, lines, polygons") << 4;
     QTest::newRow("custom dashes and gradients") << 5;
+    QTest::newRow("fills and strokes of one outline") << 6;
 }
 
 void TestCanvasSnapshot::recordingReplaysTheSamePixels()
@@ -314,6 +315,17 @@ void TestCanvasSnapshot::recordingReplaysTheSamePixels()
             p->drawPath(blob);
             break;
         }
+        case 6: {
+            p->fillPath(blob, QColor(200, 50, 50));
+            p->strokePath(blob, QPen(Qt::black, 2));
+            // Equal within QPainterPath's own fuzzy comparison, yet another outline.
+            QPainterPath nudged = blob;
+            nudged.setElementPositionAt(1, nudged.elementAt(1).x + 1e-9, nudged.elementAt(1).y);
+            p->translate(5, 5);
+            p->fillPath(nudged, QColor(50, 50, 200, 128));
+            p->strokePath(nudged, QPen(Qt::darkGreen, 1));
+            break;
+        }
         }
     };
     const QTransform scale = QTransform::fromScale(1.5, 1.5);
@@ -345,6 +357,8 @@ void TestCanvasSnapshot::recordingReplaysTheSamePixels()
     const std::shared_ptr<const ECRenderRecording> recording = ECRenderRecording::record(draw, scale);
     QVERIFY(!recording->isEmpty());
     QCOMPARE(recording->containsImages(), kind == 3);
+    if (kind == 6)
+        QCOMPARE(recording->pathCount(), 2); // each outline kept once for its fill and stroke
 
     // Replayed 20 pixels further right and down, clipped to all but a 10-pixel margin.
     QImage replayed(170, 170, QImage::Format_ARGB32_Premultiplied);
