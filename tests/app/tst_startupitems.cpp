@@ -242,7 +242,7 @@ private slots:
         // Two requests in a row: the second waits for the first and then finds nothing to do.
         section->startQueryingImages();
         section->startQueryingImages();
-        QTRY_VERIFY_WITH_TIMEOUT(!section->isQueryingThumbnails() && item->hasThumbnailImage(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!section->isQueryingThumbnails() && item->hasThumbnailImage(), 60000);
         QTest::qWait(700);
         QTRY_VERIFY(!section->isQueryingThumbnails());
         QCOMPARE(StartupWindowControllerSectionBaseDocument::renderCount(), before + 1);

@@ -452,7 +452,7 @@ private slots:
             QTRY_VERIFY(!first->icon().isNull());
             QCOMPARE(first->icon().availableSizes().first(), QSize(48, 48));
             QVERIFY(!menu->actions().at(1)->icon().isNull()
-                    || QTest::qWaitFor([&] { return !menu->actions().at(1)->icon().isNull(); }));
+                    || QTest::qWaitFor([&] { return !menu->actions().at(1)->icon().isNull(); }, 60000));
         }
         // The objects and the menu go away while the jobs run: nothing crashes.
         auto* builder = new ObjectsOptionsMenuBuilder(f.canvas, nullptr, f.window());

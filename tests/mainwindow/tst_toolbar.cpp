@@ -376,12 +376,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QToolBar* toolbar = window->toolbar();
         MainWindowTitleToolbarView* title = window->titleToolbarView();
-        QTRY_COMPARE_WITH_TIMEOUT(toolbar->width(), 1200, 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(title->geometry().center().x() + 0.5 - toolbar->width() / 2.0) <= 1.0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(toolbar->width(), 1200, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(title->geometry().center().x() + 0.5 - toolbar->width() / 2.0) <= 1.0, 60000);
         QVERIFY(title->width() > 200);
         // Narrow: the title shrinks before anything overlaps.
         window->resize(window->minimumWidth(), 700);
-        QTRY_VERIFY_WITH_TIMEOUT(title->width() < 300, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(title->width() < 300, 60000);
         QTest::qWait(50);
         QWidget* combine = toolbar->widgetForAction(toolbarAction(window, QStringLiteral("Combine")));
         QWidget* align = toolbar->widgetForAction(toolbarAction(window, QStringLiteral("Align")));

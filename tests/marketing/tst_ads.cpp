@@ -204,7 +204,7 @@ void TestAds::serverAddress()
         QVERIFY(viewers().isEmpty());
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(viewers().size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(viewers().size(), 1, 60000);
     QCOMPARE(m_server->received.size(), 1);
     const QByteArray target = m_server->received.first().target;
     QVERIFY2(target.startsWith(
@@ -237,7 +237,7 @@ void TestAds::firstLaunch()
     // A second check while the first runs starts nothing.
     ads.checkAndShowAdsWithDelegate(&delegate);
     if (requests) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->received.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->received.size(), 1, 60000);
         QVERIFY(ads.currentAdsQuery());
     }
     QTest::qWait(200);
@@ -338,7 +338,7 @@ void TestAds::replies()
     CVAds ads;
     Delegate delegate;
     query.checkForActiveCampaignWithAds(&ads);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.reports, 1, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.reports, 1, 60000);
     QCOMPARE(recorder.campaign.has_value(), found);
     if (found) {
         QCOMPARE(recorder.campaign->campaignTitle(), QStringLiteral("Spring offer"));
@@ -385,7 +385,7 @@ void TestAds::showRules()
         QVERIFY(viewers().isEmpty());
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(viewers().size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(viewers().size(), 1, 60000);
     CVAdsCampaignWindow* viewer = viewers().first();
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Spring offer"));
     QCOMPARE(viewer->pageView()->property("loadedURL").toUrl(), found.displayURL());

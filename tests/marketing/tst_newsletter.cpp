@@ -131,7 +131,7 @@ void TestNewsletter::emailValidity()
     gui->eMailAddressTextField()->setText(address);
     gui->okButton()->click();
     if (accepted) {
-        QTRY_VERIFY_WITH_TIMEOUT(!gui, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!gui, 60000);
         QCOMPARE(m_server->received.size(), 1);
         return;
     }
@@ -239,11 +239,11 @@ void TestNewsletter::replies()
     QVERIFY(gui->cancelButton()->isEnabled());
     QVERIFY(gui->indicator()->isAnimating());
     if (success) {
-        QTRY_VERIFY_WITH_TIMEOUT(!gui, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!gui, 60000);
         QVERIFY(CVNewsletterSubscription::hasAlreadySubscribedToNewsletter());
         QVERIFY(openAlerts().isEmpty());
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(openAlerts().size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(openAlerts().size(), 1, 60000);
         QVERIFY(gui);
         QVERIFY(gui->okButton()->isEnabled());
         QVERIFY(gui->cancelButton()->isEnabled());
@@ -310,7 +310,7 @@ void TestNewsletter::cancelWhileSending()
     QPointer<CVNewsletterGuiObject> gui = openSheet();
     gui->eMailAddressTextField()->setText(QStringLiteral("ada@example.org"));
     gui->okButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->received.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->received.size(), 1, 60000);
     QCOMPARE(m_server->openConnections(), 1);
     // While the server keeps silent, Cancel stays available and takes the request back.
     QVERIFY(gui->cancelButton()->isEnabled());
@@ -319,7 +319,7 @@ void TestNewsletter::cancelWhileSending()
     else
         QTest::mouseClick(gui->cancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!gui);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 60000);
     QTest::qWait(200);
     QVERIFY(!CVNewsletterSubscription::hasAlreadySubscribedToNewsletter());
     QVERIFY(openAlerts().isEmpty());

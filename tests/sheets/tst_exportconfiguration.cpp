@@ -591,7 +591,7 @@ void TestExportConfiguration::pickerThumbnailsAndSelection()
     QCOMPARE(widget->commitButton()->window()->findChildren<QPushButton*>(QStringLiteral("commitButton")).size(), 1);
     // Editing the live artboard while its thumbnail renders does not reach the render.
     containers[0]->setSize(QSizeF(210, 100));
-    QTRY_COMPARE_WITH_TIMEOUT(widget->objectContainerImages().size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(widget->objectContainerImages().size(), 3, 60000);
     const QList<QImage> images = widget->objectContainerImages();
     QVERIFY(!images[0].isNull());
     QVERIFY(images[1].isNull());

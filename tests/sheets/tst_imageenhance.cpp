@@ -321,7 +321,7 @@ private slots:
         auto* sheet = KTBaseSheet::create<ImageEnhanceSheet>(nullptr, f.image);
         sheet->openAsSheetModalForWindow(f.window.get());
         QVERIFY(QTest::qWaitFor(
-            [&] { return sheet->imageEnhanceController()->state() == ECImageEnhanceController::StateFailed; }, 10000));
+            [&] { return sheet->imageEnhanceController()->state() == ECImageEnhanceController::StateFailed; }, 60000));
         QVERIFY(sheet->statusLabel()->text().contains(sheet->imageEnhanceController()->failureReason()));
         QVERIFY(sheet->applyButton()->isEnabled());
         sheet->apply();

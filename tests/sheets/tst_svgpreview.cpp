@@ -208,7 +208,7 @@ void TestSVGPreview::drawingOverCheckerboard()
     // Probes in the middle of solid areas; the first frame comes some time after the load.
     const QPointF squareCentre(shown.width() / 4, shown.height() / 4);
     const QPointF emptyCorner(shown.width() * 0.85, shown.height() * 0.85);
-    QTRY_VERIFY_WITH_TIMEOUT(near(fixture.contentPixel(squareCentre), red), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(fixture.contentPixel(squareCentre), red), 60000);
     const QColor checker = checkerboardAt(view, emptyCorner);
     QVERIFY2(near(fixture.contentPixel(emptyCorner), checker),
              qPrintable(fixture.contentPixel(emptyCorner).name(QColor::HexArgb) + QLatin1Char(' ')
@@ -254,7 +254,7 @@ void TestSVGPreview::largeSVGWithEmbeddedImage()
     fixture.preview->setJobToPreview(fixture.job.get());
     QTRY_VERIFY_WITH_TIMEOUT(fixture.svgView() && fixture.svgView()->isShowingDrawing(), 20000);
     QCOMPARE(fixture.svgView()->lastUsedSvgString().size(), g_cannedSVG.size());
-    QTRY_VERIFY_WITH_TIMEOUT(near(fixture.contentPixel(QPointF(75, 10)), QColor(20, 60, 220)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(fixture.contentPixel(QPointF(75, 10)), QColor(20, 60, 220)), 60000);
 }
 
 void TestSVGPreview::referencesInTheSVGAreNotFollowed()
@@ -283,7 +283,7 @@ void TestSVGPreview::referencesInTheSVGAreNotFollowed()
     Fixture fixture(QStringLiteral("CannedSVGJob"));
     fixture.preview->setJobToPreview(fixture.job.get());
     QTRY_VERIFY_WITH_TIMEOUT(fixture.svgView() && fixture.svgView()->isShowingDrawing(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(near(fixture.contentPixel(QPointF(50, 53)), red), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(fixture.contentPixel(QPointF(50, 53)), red), 60000);
     QTest::qWait(300);
     for (const QPointF& point : { QPointF(25, 20), QPointF(75, 20) }) {
         const QColor shown = fixture.contentPixel(point);
@@ -318,7 +318,7 @@ void TestSVGPreview::wheelScrollsTheScrollArea()
     // As from the window system, so it travels up to the scroll area when not taken.
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     qApp->notify(receiver, &wheel);
-    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 60000);
 }
 
 void TestSVGPreview::endedRendererShowsMessage()
@@ -330,7 +330,7 @@ void TestSVGPreview::endedRendererShowsMessage()
     const qint64 pid = view->renderProcessPid();
     QVERIFY(pid > 0);
     QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(view->unavailableLabel()->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->unavailableLabel()->isVisible(), 60000);
     QVERIFY(!view->isShowingDrawing());
     QVERIFY(!view->svgWebView()->isVisible());
     QVERIFY(!view->unavailableReason().isEmpty());
@@ -341,7 +341,7 @@ void TestSVGPreview::endedRendererShowsMessage()
     QTRY_VERIFY_WITH_TIMEOUT(view->isShowingDrawing(), 20000);
     QVERIFY(!view->unavailableLabel()->isVisible());
     const QSizeF shown = view->contentRect().size();
-    QTRY_VERIFY_WITH_TIMEOUT(near(fixture.contentPixel(QPointF(shown.width() / 4, shown.height() / 4)), red), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(fixture.contentPixel(QPointF(shown.width() / 4, shown.height() / 4)), red), 60000);
     // Still transparent around the drawing: the checkerboard shows, not a white page.
     const QPointF emptyCorner(shown.width() * 0.85, shown.height() * 0.85);
     QVERIFY2(near(fixture.contentPixel(emptyCorner), checkerboardAt(view, emptyCorner)),

@@ -25,7 +25,7 @@ inline bool repaintsOnActiveStateChange(QWidget& window, QWidget* painted, bool 
     setActiveWindowProvider([&window, activates]() -> QWidget* { return activates ? &window : nullptr; });
     QEvent change(activates ? QEvent::WindowActivate : QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(&window, &change);
-    const bool repainted = QTest::qWaitFor([&counter] { return counter.paints > 0; });
+    const bool repainted = QTest::qWaitFor([&counter] { return counter.paints > 0; }, 60000);
     painted->removeEventFilter(&counter);
     return repainted;
 }

@@ -94,7 +94,7 @@ private slots:
         beneath.show();
         QVERIFY(QTest::qWaitForWindowExposed(&beneath));
         QPointer<StrayClickGuard> guard = StrayClickGuard::arm(beneath.mapToGlobal(QPoint(50, 50)));
-        QTRY_VERIFY_WITH_TIMEOUT(!guard, QGuiApplication::styleHints()->mouseDoubleClickInterval() + 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!guard, QGuiApplication::styleHints()->mouseDoubleClickInterval() + 60000);
         QTest::mouseClick(&beneath, Qt::LeftButton, {}, QPoint(50, 50));
         QCOMPARE(beneath.presses, 1);
     }

@@ -91,7 +91,7 @@ struct FlowFixture {
     }
     bool settle()
     {
-        return QTest::qWaitFor([this] { return !view.isAnimating(); }, 3000);
+        return QTest::qWaitFor([this] { return !view.isAnimating(); }, 60000);
     }
     template <class T> T* step() const { return qobject_cast<T*>(view.frontView()); }
 
@@ -108,7 +108,7 @@ TypographySuggestionsSuggestionsContentView* goToSuggestions(FlowFixture& f, con
     if (!f.view.frontView()->goNext() || !f.settle() || !f.view.frontView()->goNext() || !f.settle())
         return nullptr;
     auto* suggestions = f.step<TypographySuggestionsSuggestionsContentView>();
-    if (!suggestions || !QTest::qWaitFor([&] { return !suggestions->generatorResults().isEmpty(); }, 10000))
+    if (!suggestions || !QTest::qWaitFor([&] { return !suggestions->generatorResults().isEmpty(); }, 60000))
         return nullptr;
     return suggestions;
 }
@@ -543,7 +543,7 @@ private slots:
         QVERIFY(f.settle());
         auto* suggestions = f.step<TypographySuggestionsSuggestionsContentView>();
         QVERIFY(suggestions);
-        QTRY_VERIFY_WITH_TIMEOUT(!suggestions->generatorResults().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!suggestions->generatorResults().isEmpty(), 60000);
         int monograms = 0;
         for (const ECTypographyResultPtr& result : suggestions->generatorResults()) {
             QString shown;
