@@ -19,6 +19,20 @@ inline QString option(const QStringList& arguments, const QString& name, bool* p
     return *present && !*missingValue ? arguments.at(index + 1) : QString();
 }
 
+// The arguments that are neither one of the named options nor its value, in order: a path
+// given after an option is still found, and an option is never taken for a path.
+inline QStringList positional(const QStringList& arguments, const QStringList& optionsWithValues)
+{
+    QStringList found;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (optionsWithValues.contains(arguments.at(i)))
+            ++i;
+        else
+            found.append(arguments.at(i));
+    }
+    return found;
+}
+
 struct DocumentDeleter {
     void operator()(ECDocument* document) const
     {

@@ -48,7 +48,8 @@ bool isRenderCommand(const QStringList& arguments)
 
 int runRenderCommand(const QStringList& arguments)
 {
-    if (arguments.size() < 4)
+    const QStringList paths = BenchOptions::positional(arguments, { QStringLiteral("--size") });
+    if (paths.size() != 4)
         return fail(QStringLiteral("usage: emblara-bench render IN.emblara OUT.png [--size PX]"));
     bool present = false, missing = false;
     int size = 1024;
@@ -63,13 +64,13 @@ int runRenderCommand(const QStringList& arguments)
     }
     QElapsedTimer opening;
     opening.start();
-    const ECReadResult read = ECUnarchiver::readDocumentFromPath(arguments.at(2));
+    const ECReadResult read = ECUnarchiver::readDocumentFromPath(paths.at(2));
     DocumentPtr document(read.document);
     const double openMilliseconds = opening.nsecsElapsed() / 1e6;
     const double openPeak = peakMegabytes();
     if (!document)
-        return fail(QStringLiteral("cannot read the document %1: %2")
-                        .arg(arguments.at(2), GenerateImage::readFailureReason(read)));
+        return fail(
+            QStringLiteral("cannot read the document %1: %2").arg(paths.at(2), GenerateImage::readFailureReason(read)));
     ECObjectsContainer* container = document->primaryObjectsContainer();
     if (!container)
         return fail(QStringLiteral("the document has no artboard"));
@@ -83,7 +84,7 @@ int runRenderCommand(const QStringList& arguments)
             pixels = image.createCGImageRef();
     } catch (const std::bad_alloc&) {
         (void)document.release(); // left to the process's end, as below
-        return fail(QStringLiteral("cannot render %1: it is too large for the memory available").arg(arguments.at(2)));
+        return fail(QStringLiteral("cannot render %1: it is too large for the memory available").arg(paths.at(2)));
     }
     const double elapsed = timer.nsecsElapsed() / 1e6;
     if (pixels.isNull())
@@ -92,8 +93,8 @@ int runRenderCommand(const QStringList& arguments)
     // Written as the thumbnailer writes (GenerateImage): the export's own PNG writer at its
     // fastest, without asking Qt for a writer (which loads every image format plug-in of the
     // system) and without syncing the file to disk first.
-    if (!GenerateImage::writePNG(pixels, arguments.at(3)))
-        return fail(QStringLiteral("cannot write %1").arg(arguments.at(3)));
+    if (!GenerateImage::writePNG(pixels, paths.at(3)))
+        return fail(QStringLiteral("cannot write %1").arg(paths.at(3)));
     // Each phase with the process's peak memory at its end: opening comes first, so its
     // peak is its own.
     std::printf("open: %.2f ms, peak memory %.0f MB\n", openMilliseconds, openPeak);
