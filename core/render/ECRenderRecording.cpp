@@ -282,17 +282,10 @@ std::shared_ptr<const ECRenderRecording> ECRenderRecording::record(const std::fu
         draw(&painter);
     painter.end();
     // Kept while the drawing shows, so without room to grow.
-    recording->m_ops.squeeze();
-    recording->m_transforms.squeeze();
-    recording->m_pens.squeeze();
-    recording->m_brushes.squeeze();
-    recording->m_points.squeeze();
-    recording->m_paths.squeeze();
-    recording->m_polygons.squeeze();
-    recording->m_rects.squeeze();
-    recording->m_lines.squeeze();
-    recording->m_regions.squeeze();
-    recording->m_images.squeeze();
+    ECRenderRecording& r = *recording;
+    [](auto&... lists) { (lists.squeeze(), ...); }(r.m_ops, r.m_transforms, r.m_pens, r.m_brushes, r.m_points,
+                                                   r.m_paths, r.m_polygons, r.m_rects, r.m_lines, r.m_regions,
+                                                   r.m_images);
     return recording;
 }
 
