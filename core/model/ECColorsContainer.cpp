@@ -31,12 +31,10 @@ ECColorsContainer::ComponentsKey ECColorsContainer::componentsKeyOf(const ECColo
     return { step(color->r()), step(color->g()), step(color->b()), step(color->a()) };
 }
 
-ECColor* ECColorsContainer::firstInListOrder(const QList<ECColor*>& candidates) const
+ECColor* ECColorsContainer::firstInListOrder(const Bucket& candidates) const
 {
-    if (candidates.size() == 1)
+    if (candidates.isSingle())
         return candidates.first();
-    if (candidates.isEmpty())
-        return nullptr;
     // Rare (duplicates): the one earliest in the list, as a scan of the list would find.
     for (ECColor* color : m_colors) {
         if (candidates.contains(color))
@@ -82,17 +80,17 @@ ECColor* ECColorsContainer::colorMatchingOrAdding(float r, float g, float b, flo
 
 void ECColorsContainer::indexColor(ECColor* color)
 {
-    QList<ECColor*>& byIdentifier = m_colorsByIdentifier[color->uniqueIdentifier()];
+    Bucket& byIdentifier = m_colorsByIdentifier[color->uniqueIdentifier()];
     if (!byIdentifier.contains(color))
         byIdentifier.append(color);
-    QList<ECColor*>& byComponents = m_colorsByComponents[componentsKeyOf(color)];
+    Bucket& byComponents = m_colorsByComponents[componentsKeyOf(color)];
     if (!byComponents.contains(color))
         byComponents.append(color);
 }
 
 namespace {
 
-template <class Key> bool removeFromIndex(QHash<Key, QList<ECColor*>>& index, const Key& key, ECColor* color)
+template <class Key, class Bucket> bool removeFromIndex(QHash<Key, Bucket>& index, const Key& key, ECColor* color)
 {
     const auto it = index.find(key);
     if (it == index.end() || !it->removeOne(color))

@@ -78,14 +78,42 @@ private:
     void colorIdentifierDidChange(ECColor* color, const QString& old);
     void indexColor(ECColor* color);
     void unindexColor(ECColor* color);
+    // The colours of one index key. Nearly always one, held without a list: a list per key
+    // cost a drawing of many colours two allocations a colour.
+    class Bucket {
+    public:
+        bool isEmpty() const { return !m_first; }
+        bool contains(ECColor* color) const { return color && (m_first == color || m_more.contains(color)); }
+        void append(ECColor* color)
+        {
+            if (!m_first)
+                m_first = color;
+            else
+                m_more.append(color);
+        }
+        bool removeOne(ECColor* color)
+        {
+            if (color && m_first == color) {
+                m_first = m_more.isEmpty() ? nullptr : m_more.takeFirst();
+                return true;
+            }
+            return m_more.removeOne(color);
+        }
+        ECColor* first() const { return m_first; }
+        bool isSingle() const { return m_more.isEmpty(); }
+
+    private:
+        ECColor* m_first = nullptr;
+        QList<ECColor*> m_more;
+    };
     // The first colour of the list among candidates (more than one only for duplicates).
-    ECColor* firstInListOrder(const QList<ECColor*>& candidates) const;
+    ECColor* firstInListOrder(const Bucket& candidates) const;
 
     QList<ECColor*> m_colors;
-    // Lists, not single entries: a damaged file or later edits may give two colours one
-    // identifier, and several colours may share a value.
-    QHash<QString, QList<ECColor*>> m_colorsByIdentifier;
-    QHash<ComponentsKey, QList<ECColor*>> m_colorsByComponents;
+    // Several per key, not single entries: a damaged file or later edits may give two colours
+    // one identifier, and several colours may share a value.
+    QHash<QString, Bucket> m_colorsByIdentifier;
+    QHash<ComponentsKey, Bucket> m_colorsByComponents;
     QPointer<ECObjectsContainer> m_objectsContainer;
     int m_suspendCount = 0;
 };
