@@ -46,9 +46,14 @@ ECColor::ECColor(ECColorsContainer* container)
 
 ECColor::~ECColor()
 {
-    for (const QPointer<ECColorHandle>& handle : std::as_const(m_handles)) {
-        if (handle && handle->m_color == this)
-            handle->m_color = nullptr;
+    for (const HandleEntry& entry : std::as_const(m_handles)) {
+        if (m_indexed) {
+            const auto known = m_handleIndex.constFind(entry.handle);
+            if (known == m_handleIndex.constEnd() || known.value() != entry.serial)
+                continue;
+        }
+        if (entry.handle->m_color == this)
+            entry.handle->m_color = nullptr;
     }
 }
 
@@ -182,12 +187,17 @@ QList<ECColorHandle*> ECColor::colorHandles() const
 {
     QList<ECColorHandle*> handles;
     QSet<ECColorHandle*> seen;
-    for (const QPointer<ECColorHandle>& handle : m_handles) {
-        // Entries not yet swept may repeat a handle or name one that left.
-        if (handle && handle->m_color == this && (!m_indexed || m_handleIndex.contains(handle.data()))
-            && !seen.contains(handle.data())) {
-            seen.insert(handle.data());
-            handles.append(handle);
+    if (!m_indexed) {
+        for (const HandleEntry& entry : m_handles)
+            handles.append(entry.handle);
+        return handles;
+    }
+    for (const HandleEntry& entry : m_handles) {
+        // Entries not yet swept name handles that left; only a listed serial is current.
+        const auto known = m_handleIndex.constFind(entry.handle);
+        if (known != m_handleIndex.constEnd() && known.value() == entry.serial && !seen.contains(entry.handle)) {
+            seen.insert(entry.handle);
+            handles.append(entry.handle);
         }
     }
     return handles;
@@ -279,28 +289,25 @@ void ECColor::registerHandle(ECColorHandle* handle)
     if (!m_indexed) {
         // Most colours serve a few handles: a short list is walked and no set is kept, which
         // would cost a drawing of many colours about a kilobyte per handle.
-        for (const QPointer<ECColorHandle>& h : std::as_const(m_handles)) {
-            if (h.data() == handle)
+        for (const HandleEntry& entry : std::as_const(m_handles)) {
+            if (entry.handle == handle)
                 return;
         }
-        m_handles.append(handle);
+        m_handles.append({ handle, m_nextSerial++ });
         if (m_handles.size() > handlesListedPlainly) {
             m_indexed = true;
-            for (const QPointer<ECColorHandle>& h : std::as_const(m_handles)) {
-                if (h)
-                    m_handleIndex.insert(h.data(), h);
-            }
+            for (const HandleEntry& entry : std::as_const(m_handles))
+                m_handleIndex.insert(entry.handle, entry.serial);
         }
         emit valueChanged(QStringLiteral("colorHandles"));
         return;
     }
     // Looked up in a set: a colour shared by many objects registers each in constant time.
-    // An entry whose handle is gone may carry a reused address; it counts as absent.
-    const auto known = m_handleIndex.constFind(handle);
-    if (known != m_handleIndex.constEnd() && known.value() == handle)
+    if (m_handleIndex.contains(handle))
         return;
-    m_handleIndex.insert(handle, handle);
-    m_handles.append(handle);
+    const quint64 serial = m_nextSerial++;
+    m_handleIndex.insert(handle, serial);
+    m_handles.append({ handle, serial });
     sweepHandles();
     emit valueChanged(QStringLiteral("colorHandles"));
 }
@@ -308,7 +315,7 @@ void ECColor::registerHandle(ECColorHandle* handle)
 void ECColor::unregisterHandle(ECColorHandle* handle)
 {
     if (!m_indexed)
-        m_handles.removeIf([handle](const QPointer<ECColorHandle>& h) { return h.isNull() || h.data() == handle; });
+        m_handles.removeIf([handle](const HandleEntry& entry) { return entry.handle == handle; });
     else {
         m_handleIndex.remove(handle);
         sweepHandles();
@@ -322,17 +329,10 @@ void ECColor::sweepHandles()
     // half the list: constant time per registration, however many objects share the colour.
     if (m_handles.size() <= 2 * m_handleIndex.size() + 16)
         return;
-    QSet<ECColorHandle*> kept;
-    m_handles.removeIf([&](const QPointer<ECColorHandle>& h) {
-        ECColorHandle* raw = h.data();
-        const auto known = m_handleIndex.constFind(raw);
-        if (!raw || known == m_handleIndex.constEnd() || known.value() != raw || kept.contains(raw))
-            return true;
-        kept.insert(raw);
-        return false;
+    m_handles.removeIf([&](const HandleEntry& entry) {
+        const auto known = m_handleIndex.constFind(entry.handle);
+        return known == m_handleIndex.constEnd() || known.value() != entry.serial;
     });
-    m_handleIndex.removeIf(
-        [](const QHash<ECColorHandle*, QPointer<ECColorHandle>>::iterator it) { return it.value().isNull(); });
 }
 
 ECColorsContainer* ECColor::colorsContainer() const { return m_container.data(); }

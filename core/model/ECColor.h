@@ -97,10 +97,19 @@ private:
     float m_r = 0, m_g = 0, m_b = 0, m_a = 1;
     bool m_isUserCreated = false;
     QString m_userColorDescription;
-    QList<QPointer<ECColorHandle>> m_handles;
-    // The same handles by address, for registration without a walk of the list. Kept only
-    // once the list has grown long (m_indexed); until then the list is exact and searched.
-    QHash<ECColorHandle*, QPointer<ECColorHandle>> m_handleIndex;
+    // Handles hold no guarded pointer to their colour nor the colour to them (one allocation
+    // each, per handle, in a drawing of many colours): a handle unregisters as it goes and a
+    // colour clears its handles' pointer as it goes.
+    struct HandleEntry {
+        ECColorHandle* handle = nullptr;
+        quint64 serial = 0;
+    };
+    // In registration order. Exact until the list grows long (m_indexed); from then on an
+    // entry counts only while the index holds its handle with the same serial (an entry of
+    // a handle gone is never dereferenced, however its address is reused).
+    QList<HandleEntry> m_handles;
+    QHash<ECColorHandle*, quint64> m_handleIndex;
+    quint64 m_nextSerial = 0;
     bool m_indexed = false;
     QPointer<ECColorsContainer> m_container;
 };

@@ -172,4 +172,4 @@ void ECColorHandle::attachToContainerColorRaw(ECColor* color)
 
 ECColorsContainer* ECColorHandle::colorsContainer() const { return m_container.data(); }
 
-ECColor* ECColorHandle::color() const { return m_color.data(); }
+ECColor* ECColorHandle::color() const { return m_color; }

@@ -56,7 +56,8 @@ private:
     void pointAtRaw(ECColor* color);
     void colorDidChange();
 
-    QPointer<ECColor> m_color;
+    // Cleared by the colour as it goes (no guarded pointer: one allocation per colour).
+    ECColor* m_color = nullptr;
     ECColor* m_ownedColor = nullptr;
     QPointer<ECColorsContainer> m_container;
     ECColorHandleDelegate* m_delegate = nullptr;

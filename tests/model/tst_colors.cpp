@@ -253,6 +253,19 @@ private slots:
         QCOMPARE(sorted(red->colorHandles()), sorted(handles));
         QCOMPARE(red->findReferencingBaseObjectsOfColor().size(), handles.size());
         QCOMPARE(ECColorsContainer::usageCount(red), int(handles.size()));
+        // Handles that go and new ones, likely at the same addresses, are listed once each.
+        for (int i = 0; i < 3 && !handles.isEmpty(); ++i) {
+            delete handles.takeFirst();
+            handles.append(b.objectUsing(1, 0, 0));
+            QCOMPARE(handles.last()->color(), red);
+        }
+        QCOMPARE(sorted(red->colorHandles()), sorted(handles));
+        // A colour that goes first leaves its handles pointing at nothing, never at it.
+        b.stack()->clear();
+        b.colors()->takeColorRaw(red);
+        delete red;
+        for (ECColorHandle* handle : std::as_const(handles))
+            QCOMPARE(handle->color(), nullptr);
     }
 
     // Every step of each row is checked against a plain scan of the list: the first colour
