@@ -47,14 +47,17 @@ ECColor::ECColor(ECColorsContainer* container)
 ECColor::~ECColor()
 {
     for (const HandleEntry& entry : std::as_const(m_handles)) {
-        if (m_indexed) {
-            const auto known = m_handleIndex.constFind(entry.handle);
-            if (known == m_handleIndex.constEnd() || known.value() != entry.serial)
-                continue;
-        }
-        if (entry.handle->m_color == this)
+        if (isCurrent(entry) && entry.handle->m_color == this)
             entry.handle->m_color = nullptr;
     }
+}
+
+bool ECColor::isCurrent(const HandleEntry& entry) const
+{
+    if (!m_indexed)
+        return true;
+    const auto known = m_handleIndex.constFind(entry.handle);
+    return known != m_handleIndex.constEnd() && known.value() == entry.serial;
 }
 
 QUndoStack* ECColor::undoManager() const { return m_container ? m_container->undoManager() : nullptr; }
@@ -186,19 +189,10 @@ QString ECColor::colorHash() const
 QList<ECColorHandle*> ECColor::colorHandles() const
 {
     QList<ECColorHandle*> handles;
-    QSet<ECColorHandle*> seen;
-    if (!m_indexed) {
-        for (const HandleEntry& entry : m_handles)
-            handles.append(entry.handle);
-        return handles;
-    }
     for (const HandleEntry& entry : m_handles) {
-        // Entries not yet swept name handles that left; only a listed serial is current.
-        const auto known = m_handleIndex.constFind(entry.handle);
-        if (known != m_handleIndex.constEnd() && known.value() == entry.serial && !seen.contains(entry.handle)) {
-            seen.insert(entry.handle);
+        // Entries not yet swept name handles that left.
+        if (isCurrent(entry))
             handles.append(entry.handle);
-        }
     }
     return handles;
 }
@@ -329,10 +323,7 @@ void ECColor::sweepHandles()
     // half the list: constant time per registration, however many objects share the colour.
     if (m_handles.size() <= 2 * m_handleIndex.size() + 16)
         return;
-    m_handles.removeIf([&](const HandleEntry& entry) {
-        const auto known = m_handleIndex.constFind(entry.handle);
-        return known == m_handleIndex.constEnd() || known.value() != entry.serial;
-    });
+    m_handles.removeIf([this](const HandleEntry& entry) { return !isCurrent(entry); });
 }
 
 ECColorsContainer* ECColor::colorsContainer() const { return m_container.data(); }

@@ -111,5 +111,7 @@ private:
     QHash<ECColorHandle*, quint64> m_handleIndex;
     quint64 m_nextSerial = 0;
     bool m_indexed = false;
+    // Whether an entry of m_handles names a handle still registered (always, until indexed).
+    bool isCurrent(const HandleEntry& entry) const;
     QPointer<ECColorsContainer> m_container;
 };
