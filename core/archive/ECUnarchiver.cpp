@@ -484,13 +484,13 @@ QString newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBrac
 int renameRepeatedColours(ECObjectsContainer* container)
 {
     int renamed = 0;
-    QSet<QString> seen;
+    QSet<ECIdentifier> seen;
     for (ECColor* color : container->colorsContainer()->colors()) {
-        if (seen.contains(color->uniqueIdentifier())) {
+        if (seen.contains(color->identifierKey())) {
             color->setUniqueIdentifier(newIdentifier());
             ++renamed;
         }
-        seen.insert(color->uniqueIdentifier());
+        seen.insert(color->identifierKey());
     }
     return renamed;
 }
@@ -511,7 +511,8 @@ void logRepairs(int artboards, int colours, int objects)
 void ECUnarchiver::repairRepeatedIdentifiers(ECDocument* document)
 {
     int artboards = 0, colours = 0, objects = 0;
-    QSet<QString> artboardIdentifiers, objectIdentifiers;
+    QSet<QString> artboardIdentifiers;
+    QSet<ECIdentifier> objectIdentifiers;
     for (ECObjectsContainer* container : document->objectsContainers()) {
         if (artboardIdentifiers.contains(container->uniqueIdentifier())) {
             container->setUniqueIdentifier(newIdentifier());
@@ -522,11 +523,11 @@ void ECUnarchiver::repairRepeatedIdentifiers(ECDocument* document)
         // Objects are told apart across the whole document (an instance may show an object
         // of another artboard); the first in the document's order keeps its identifier.
         for (ECBaseObject* object : container->allObjectsIncludingSubObjects()) {
-            if (objectIdentifiers.contains(object->uniqueIdentifier())) {
+            if (objectIdentifiers.contains(object->identifierKey())) {
                 object->setUniqueIdentifier(newIdentifier());
                 ++objects;
             }
-            objectIdentifiers.insert(object->uniqueIdentifier());
+            objectIdentifiers.insert(object->identifierKey());
         }
     }
     logRepairs(artboards, colours, objects);

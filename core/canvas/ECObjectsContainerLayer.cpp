@@ -283,7 +283,8 @@ ECCanvasRenderSnapshot ECObjectsContainerLayer::makeSnapshot(const QRectF& area,
     snapshot.items.reserve(roots.size());
     for (ECBaseObject* object : roots) {
         if (!object->enabled() || object->opacity() <= 0.0
-            || state.excludedRootIdentifiers.contains(object->uniqueIdentifier()))
+            || (!state.excludedRootIdentifiers.isEmpty()
+                && state.excludedRootIdentifiers.contains(object->uniqueIdentifier())))
             continue;
         if (visibleLabels && !ECObjectsContainer::objectIsShownForVisibleLabels(object, *visibleLabels))
             continue;

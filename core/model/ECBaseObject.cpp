@@ -28,7 +28,7 @@
 
 namespace {
 
-QString newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+ECIdentifier newIdentifier() { return ECIdentifier::fromUuid(QUuid::createUuid()); }
 
 // "Add Gradient Fill": the Edit menu names the filter.
 QString filterUndoText(const QString& key, const ECBaseFilter* filter)
@@ -68,7 +68,13 @@ QString ECBaseObject::className() const { return QString::fromLatin1(metaObject(
 
 void ECBaseObject::setUniqueIdentifier(const QString& identifier)
 {
-    setValueWithUndo("uniqueIdentifier", m_uniqueIdentifier, identifier);
+    ECIdentifier value(identifier);
+    if (value == m_uniqueIdentifier)
+        return;
+    const QString old = m_uniqueIdentifier.toString();
+    m_uniqueIdentifier = std::move(value);
+    recordPropertyUndo("uniqueIdentifier", old, identifier);
+    didChangeValue(QStringLiteral("uniqueIdentifier"));
 }
 
 void ECBaseObject::reassignUniqueIdentifier()

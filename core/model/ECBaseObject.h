@@ -3,6 +3,7 @@
 
 #include "core/archive/ECArchivable.h"
 #include "core/model/ECChangeAspects.h"
+#include "core/model/ECIdentifier.h"
 #include "platform/foundation/ClassRegistry.h"
 
 #include <QCborMap>
@@ -154,7 +155,9 @@ public:
     QString className() const;
 
     // Identity and names
-    QString uniqueIdentifier() const { return m_uniqueIdentifier; }
+    QString uniqueIdentifier() const { return m_uniqueIdentifier.toString(); }
+    // The identifier as a key: comparing and hashing it makes no string.
+    const ECIdentifier& identifierKey() const { return m_uniqueIdentifier; }
     void setUniqueIdentifier(const QString& identifier);
     void reassignUniqueIdentifier(); // paste and duplicate; recursive for groups
     QString userName() const { return m_userName; }
@@ -343,7 +346,7 @@ private:
     void attachFilter(ECBaseFilter* filter, int index);
     void detachFilter(ECBaseFilter* filter);
 
-    QString m_uniqueIdentifier;
+    ECIdentifier m_uniqueIdentifier;
     QString m_userName;
     bool m_enabled = true;
     bool m_locked = false;

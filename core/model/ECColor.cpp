@@ -21,7 +21,7 @@ float clamp01(float value) { return std::isfinite(value) ? std::clamp(value, 0.0
 // A random (version 4) identifier from the process's seeded generator. Every colour gets one
 // when it is made, most only to have it replaced as a document is read: asking the system's
 // generator each time was a noticeable part of reading a large document.
-QString newIdentifier()
+ECIdentifier newIdentifier()
 {
     quint64 words[2];
     QRandomGenerator::global()->fillRange(words);
@@ -29,8 +29,8 @@ QString newIdentifier()
     std::memcpy(bytes, words, sizeof bytes);
     bytes[6] = uchar((bytes[6] & 0x0f) | 0x40);
     bytes[8] = uchar((bytes[8] & 0x3f) | 0x80);
-    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), sizeof bytes))
-        .toString(QUuid::WithoutBraces);
+    return ECIdentifier::fromUuid(
+        QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), sizeof bytes)));
 }
 
 } // namespace
@@ -149,7 +149,7 @@ void ECColor::setUserColorDescription(const QString& text)
     const QString old = m_userColorDescription;
     m_userColorDescription = text;
     ECPropertyUndo::record(undoManager(), this, QStringLiteral("userColorDescription"), old, text,
-                           QStringLiteral("userColorDescription:") + m_uniqueIdentifier);
+                           QStringLiteral("userColorDescription:") + m_uniqueIdentifier.toString());
     emit valueChanged(QStringLiteral("userColorDescription"));
     for (ECColorHandle* handle : colorHandles())
         emit handle->valueChanged(QStringLiteral("userColorDescription"));
@@ -330,12 +330,13 @@ ECColorsContainer* ECColor::colorsContainer() const { return m_container.data();
 
 void ECColor::setUniqueIdentifier(const QString& identifier)
 {
-    if (identifier == m_uniqueIdentifier)
+    ECIdentifier value(identifier);
+    if (value == m_uniqueIdentifier)
         return;
-    const QString old = m_uniqueIdentifier;
-    m_uniqueIdentifier = identifier;
+    const ECIdentifier old = m_uniqueIdentifier;
+    m_uniqueIdentifier = std::move(value);
     if (m_container)
         m_container->colorIdentifierDidChange(this, old);
-    ECPropertyUndo::record(undoManager(), this, QStringLiteral("uniqueIdentifier"), old, identifier);
+    ECPropertyUndo::record(undoManager(), this, QStringLiteral("uniqueIdentifier"), old.toString(), identifier);
     emit valueChanged(QStringLiteral("uniqueIdentifier"));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/model/ECIdentifier.h"
+
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -37,7 +39,8 @@ public:
     explicit ECColor(ECColorsContainer* container = nullptr);
     ~ECColor() override;
 
-    QString uniqueIdentifier() const { return m_uniqueIdentifier; }
+    QString uniqueIdentifier() const { return m_uniqueIdentifier.toString(); }
+    const ECIdentifier& identifierKey() const { return m_uniqueIdentifier; }
     void setUniqueIdentifier(const QString& identifier);
 
     float r() const { return m_r; }
@@ -93,7 +96,7 @@ private:
     void unregisterHandle(ECColorHandle* handle);
     void sweepHandles();
 
-    QString m_uniqueIdentifier;
+    ECIdentifier m_uniqueIdentifier;
     float m_r = 0, m_g = 0, m_b = 0, m_a = 1;
     bool m_isUserCreated = false;
     QString m_userColorDescription;

@@ -45,7 +45,7 @@ ECColor* ECColorsContainer::firstInListOrder(const Bucket& candidates) const
 
 ECColor* ECColorsContainer::colorWithUniqueIdentifier(const QString& identifier) const
 {
-    const auto it = m_colorsByIdentifier.constFind(identifier);
+    const auto it = m_colorsByIdentifier.constFind(ECIdentifier(identifier));
     return it == m_colorsByIdentifier.constEnd() ? nullptr : firstInListOrder(*it);
 }
 
@@ -80,7 +80,7 @@ ECColor* ECColorsContainer::colorMatchingOrAdding(float r, float g, float b, flo
 
 void ECColorsContainer::indexColor(ECColor* color)
 {
-    Bucket& byIdentifier = m_colorsByIdentifier[color->uniqueIdentifier()];
+    Bucket& byIdentifier = m_colorsByIdentifier[color->identifierKey()];
     if (!byIdentifier.contains(color))
         byIdentifier.append(color);
     Bucket& byComponents = m_colorsByComponents[componentsKeyOf(color)];
@@ -104,7 +104,7 @@ template <class Key, class Bucket> bool removeFromIndex(QHash<Key, Bucket>& inde
 
 void ECColorsContainer::unindexColor(ECColor* color)
 {
-    removeFromIndex(m_colorsByIdentifier, color->uniqueIdentifier(), color);
+    removeFromIndex(m_colorsByIdentifier, color->identifierKey(), color);
     removeFromIndex(m_colorsByComponents, componentsKeyOf(color), color);
 }
 
@@ -116,10 +116,10 @@ void ECColorsContainer::colorComponentsDidChange(ECColor* color, const Component
         m_colorsByComponents[componentsKeyOf(color)].append(color);
 }
 
-void ECColorsContainer::colorIdentifierDidChange(ECColor* color, const QString& old)
+void ECColorsContainer::colorIdentifierDidChange(ECColor* color, const ECIdentifier& old)
 {
     if (removeFromIndex(m_colorsByIdentifier, old, color))
-        m_colorsByIdentifier[color->uniqueIdentifier()].append(color);
+        m_colorsByIdentifier[color->identifierKey()].append(color);
 }
 
 void ECColorsContainer::insertColorRaw(ECColor* color, int index)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/model/ECIdentifier.h"
+
 #include <QHash>
 #include <QHashFunctions>
 #include <QList>
@@ -75,7 +77,7 @@ private:
     friend class ECColor;
     // Keep the indexes right when a colour of this container changes its value or identifier.
     void colorComponentsDidChange(ECColor* color, const ComponentsKey& old);
-    void colorIdentifierDidChange(ECColor* color, const QString& old);
+    void colorIdentifierDidChange(ECColor* color, const ECIdentifier& old);
     void indexColor(ECColor* color);
     void unindexColor(ECColor* color);
     // The colours of one index key. Nearly always one, held without a list: a list per key
@@ -112,7 +114,7 @@ private:
     QList<ECColor*> m_colors;
     // Several per key, not single entries: a damaged file or later edits may give two colours
     // one identifier, and several colours may share a value.
-    QHash<QString, Bucket> m_colorsByIdentifier;
+    QHash<ECIdentifier, Bucket> m_colorsByIdentifier;
     QHash<ComponentsKey, Bucket> m_colorsByComponents;
     QPointer<ECObjectsContainer> m_objectsContainer;
     int m_suspendCount = 0;

@@ -323,8 +323,9 @@ bool ECObjectsContainer::containsObject(const ECBaseObject* object) const
 
 ECBaseObject* ECObjectsContainer::objectWithUniqueIdentifier(const QString& identifier) const
 {
+    const ECIdentifier key(identifier);
     for (ECBaseObject* object : allObjectsIncludingSubObjects()) {
-        if (object->uniqueIdentifier() == identifier)
+        if (object->identifierKey() == key)
             return object;
     }
     return nullptr;

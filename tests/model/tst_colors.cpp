@@ -282,6 +282,14 @@ private slots:
             << QStringList { "object 1 0 0", "object 0 1 0", "set 1 1 0 0", "undo" };
         QTest::newRow("identifier change, undo")
             << QStringList { "user 1 0 0", "user 0 1 0", "rename 1 fresh", "undo", "redo" };
+        // One UUID in two cases is two identifiers.
+        QTest::newRow("identifiers differing in case") << QStringList { "user 1 0 0",
+                                                                        "user 0 1 0",
+                                                                        "rename 0 0f8fad5b-d9cb-469f-a165-70867728950e",
+                                                                        "rename 1 0F8FAD5B-D9CB-469F-A165-70867728950E",
+                                                                        "undo",
+                                                                        "undo",
+                                                                        "redo" };
         // What a damaged file or an edit can bring: two colours with one identifier.
         QTest::newRow("duplicate identifiers")
             << QStringList { "user 1 0 0", "user 0 1 0", "rename 1 same", "rename 0 same",

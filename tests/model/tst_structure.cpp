@@ -8,6 +8,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECEditingOperations.h"
 #include "core/model/ECGroupObject.h"
+#include "core/model/ECIdentifier.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECUndo.h"
@@ -905,6 +906,54 @@ private slots:
         QCOMPARE(group->objectsContainer(), nullptr);
         b.container()->reassignUniqueIDForPasteOrDuplicateInObjects({ group });
         QVERIFY(group->subObjects().first()->uniqueIdentifier() != b[QStringLiteral("x")]->uniqueIdentifier());
+    }
+
+    // A UUID is kept as its bytes and its case; every identifier still reads back exactly as
+    // written, and two identifiers are one only when their texts are.
+    void identifiersReadBackAsWritten()
+    {
+        const QStringList texts {
+            QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"),
+            QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"),
+            QStringLiteral("0F8FAD5B-d9cb-469f-a165-70867728950e"),
+            QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"),
+            QStringLiteral("00000000-0000-0000-0000-000000000000"),
+            QStringLiteral("12345678-1234-1234-1234-123456789012"),
+            QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950g"),
+            QStringLiteral("0f8fad5b+d9cb-469f-a165-70867728950e"),
+            QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950"),
+            QStringLiteral("second"),
+            QString(),
+        };
+        for (const QString& text : texts) {
+            const ECIdentifier identifier(text);
+            QCOMPARE(identifier.toString(), text);
+            QCOMPARE(identifier.isEmpty(), text.isEmpty());
+            for (const QString& other : texts) {
+                const ECIdentifier second(other);
+                QCOMPARE(identifier == second, text == other);
+                if (text == other)
+                    QCOMPARE(qHash(identifier, 7), qHash(second, 7));
+            }
+        }
+        // An object renamed through the spellings of one UUID, then back by undo: each step
+        // finds the object by its text and not by another spelling.
+        Board b;
+        b.build(QStringLiteral("x"));
+        ECBaseObject* x = b[QStringLiteral("x")];
+        QStringList names { x->uniqueIdentifier() };
+        for (const QString& text : texts.mid(0, 4)) {
+            x->setUniqueIdentifier(text);
+            ECUndo::closeImplicitGroup(b.stack());
+            names.append(text);
+        }
+        for (qsizetype step = names.size() - 1; step >= 0; --step) {
+            QCOMPARE(x->uniqueIdentifier(), names.at(step));
+            for (const QString& text : std::as_const(names))
+                QCOMPARE(b.container()->objectWithUniqueIdentifier(text), text == names.at(step) ? x : nullptr);
+            if (step > 0)
+                b.stack()->undo();
+        }
     }
 
     void sizeToFitWrapsTheObjects()

@@ -108,10 +108,11 @@ private:
 // recursion.
 ECBaseObject* findAmong(const QList<ECBaseObject*>& objects, const QString& identifier)
 {
+    const ECIdentifier key(identifier);
     QList<ECBaseObject*> pending = objects;
     while (!pending.isEmpty()) {
         ECBaseObject* object = pending.takeLast();
-        if (object->uniqueIdentifier() == identifier)
+        if (object->identifierKey() == key)
             return object;
         if (auto* group = qobject_cast<ECGroupObject*>(object))
             pending.append(group->subObjects());
@@ -195,10 +196,10 @@ bool ECInstanceObject::isRootObjectValidForInstanceObject(const ECBaseObject* ob
 bool ECInstanceObject::needsToWarnAboutOrphanedInstancesWhenDeletingObjects(const QList<ECBaseObject*>& objects)
 {
     const QList<ECBaseObject*> going = withMembers(objects);
-    QSet<QString> goingIdentifiers;
+    QSet<ECIdentifier> goingIdentifiers;
     QSet<ECObjectsContainer*> containers;
     for (ECBaseObject* object : going) {
-        goingIdentifiers.insert(object->uniqueIdentifier());
+        goingIdentifiers.insert(object->identifierKey());
         if (object->objectsContainer())
             containers.insert(object->objectsContainer());
     }
@@ -206,7 +207,8 @@ bool ECInstanceObject::needsToWarnAboutOrphanedInstancesWhenDeletingObjects(cons
     for (ECObjectsContainer* container : containers) {
         for (ECBaseObject* object : container->allObjectsIncludingSubObjects()) {
             auto* instance = qobject_cast<ECInstanceObject*>(object);
-            if (instance && !goingSet.contains(instance) && goingIdentifiers.contains(instance->rootObjectIdentifier()))
+            if (instance && !goingSet.contains(instance)
+                && goingIdentifiers.contains(ECIdentifier(instance->rootObjectIdentifier())))
                 return true;
         }
     }
@@ -224,7 +226,7 @@ bool ECInstanceObject::wouldCloseCycleInGroup(const ECBaseObject* object, const 
     QSet<const ECBaseObject*> around;
     for (const ECGroupObject* g = group; g; g = g->enclosingGroupObject())
         around.insert(g);
-    QHash<QString, const ECBaseObject*> byIdentifier;
+    QHash<ECIdentifier, const ECBaseObject*> byIdentifier;
     auto rootNamed = [&](const QString& identifier) -> const ECBaseObject* {
         if (byIdentifier.isEmpty()) {
             const QList<ECObjectsContainer*> artboards = container->document()
@@ -232,10 +234,10 @@ bool ECInstanceObject::wouldCloseCycleInGroup(const ECBaseObject* object, const 
                 : QList<ECObjectsContainer*> { container };
             for (ECObjectsContainer* artboard : artboards) {
                 for (const ECBaseObject* each : artboard->allObjectsIncludingSubObjects())
-                    byIdentifier.insert(each->uniqueIdentifier(), each);
+                    byIdentifier.insert(each->identifierKey(), each);
             }
         }
-        return byIdentifier.value(identifier);
+        return byIdentifier.value(ECIdentifier(identifier));
     };
     // Members of the object, then of every root its instances reach (a root holding an
     // instance is refused as a root, but a document from elsewhere may still hold one).
@@ -414,7 +416,7 @@ ECInstanceObject::DeferredConnections::~DeferredConnections()
     const QList<QPointer<ECInstanceObject>> waiting = std::exchange(deferred.instances, {});
     // One index of every object per document, and one validity check per group root (any
     // other root answers at once).
-    QHash<const QObject*, QHash<QString, ECBaseObject*>> indexes;
+    QHash<const QObject*, QHash<ECIdentifier, ECBaseObject*>> indexes;
     QHash<const ECBaseObject*, bool> validGroups;
     QSet<const ECInstanceObject*> done;
     done.reserve(waiting.size());
@@ -443,10 +445,11 @@ ECInstanceObject::DeferredConnections::~DeferredConnections()
             // entered last to first, each one once.
             index->reserve(everything.size());
             for (auto object = everything.crbegin(); object != everything.crend(); ++object)
-                index->insert((*object)->uniqueIdentifier(), *object);
+                index->insert((*object)->identifierKey(), *object);
         }
-        ECBaseObject* root
-            = instance->m_rootObjectIdentifier.isEmpty() ? nullptr : index->value(instance->m_rootObjectIdentifier);
+        ECBaseObject* root = instance->m_rootObjectIdentifier.isEmpty()
+            ? nullptr
+            : index->value(ECIdentifier(instance->m_rootObjectIdentifier));
         if (root == instance)
             root = nullptr;
         std::optional<bool> valid;
