@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class ECColor;
 class ECObjectsContainer;
 class QUndoStack;
@@ -80,33 +82,60 @@ private:
     void colorIdentifierDidChange(ECColor* color, const ECIdentifier& old);
     void indexColor(ECColor* color);
     void unindexColor(ECColor* color);
-    // The colours of one index key. Nearly always one, held without a list: a list per key
-    // cost a drawing of many colours two allocations a colour.
+    // The colours of one index key. Nearly always one, held without a list; the rare others
+    // (duplicates) in a list of their own, so that an entry of the index is two pointers.
     class Bucket {
     public:
+        Bucket() = default;
+        Bucket(const Bucket& other)
+            : m_first(other.m_first)
+            , m_more(other.m_more ? std::make_unique<QList<ECColor*>>(*other.m_more) : nullptr)
+        {
+        }
+        Bucket& operator=(const Bucket& other)
+        {
+            if (this != &other)
+                *this = Bucket(other);
+            return *this;
+        }
+        Bucket(Bucket&&) noexcept = default;
+        Bucket& operator=(Bucket&&) noexcept = default;
+
         bool isEmpty() const { return !m_first; }
-        bool contains(ECColor* color) const { return color && (m_first == color || m_more.contains(color)); }
+        bool contains(ECColor* color) const
+        {
+            return color && (m_first == color || (m_more && m_more->contains(color)));
+        }
         void append(ECColor* color)
         {
-            if (!m_first)
+            if (!m_first) {
                 m_first = color;
-            else
-                m_more.append(color);
+                return;
+            }
+            if (!m_more)
+                m_more = std::make_unique<QList<ECColor*>>();
+            m_more->append(color);
         }
         bool removeOne(ECColor* color)
         {
+            bool removed = false;
             if (color && m_first == color) {
-                m_first = m_more.isEmpty() ? nullptr : m_more.takeFirst();
-                return true;
+                m_first = m_more ? m_more->takeFirst() : nullptr;
+                removed = true;
+            } else if (m_more) {
+                removed = m_more->removeOne(color);
             }
-            return m_more.removeOne(color);
+            if (m_more && m_more->isEmpty())
+                m_more.reset();
+            return removed;
         }
         ECColor* first() const { return m_first; }
-        bool isSingle() const { return m_more.isEmpty(); }
+        bool isSingle() const { return !m_more; }
 
     private:
         ECColor* m_first = nullptr;
-        QList<ECColor*> m_more;
+        // Never empty when present.
+        std::unique_ptr<QList<ECColor*>> m_more;
     };
     // The first colour of the list among candidates (more than one only for duplicates).
     ECColor* firstInListOrder(const Bucket& candidates) const;
