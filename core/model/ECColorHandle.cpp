@@ -145,7 +145,7 @@ void ECColorHandle::setColorsContainer(ECColorsContainer* container)
         ECColor* oldOwned = m_ownedColor;
         m_ownedColor = nullptr;
         pointAtRaw(container->colorMatchingOrAdding(r, g, b, a));
-        delete oldOwned;
+        dropOwnedColor(oldOwned);
     } else {
         auto* copy = new ECColor(nullptr);
         copy->setParent(this);
@@ -165,9 +165,18 @@ void ECColorHandle::attachToContainerColorRaw(ECColor* color)
     ECColor* oldOwned = m_ownedColor;
     m_ownedColor = nullptr;
     pointAtRaw(color);
-    delete oldOwned;
+    dropOwnedColor(oldOwned);
     if (containerChanged)
         emit valueChanged(QStringLiteral("colorsContainer"));
+}
+
+void ECColorHandle::dropOwnedColor(ECColor* owned)
+{
+    delete owned;
+    // The owned colour was the handle's only child; the emptied list of children would stay
+    // allocated, once per handle of every path read from a file.
+    if (d_ptr->children.isEmpty())
+        d_ptr->children = QObjectList();
 }
 
 ECColorsContainer* ECColorHandle::colorsContainer() const { return m_container.data(); }

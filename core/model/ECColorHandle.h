@@ -55,6 +55,8 @@ private:
     friend class ECColor;
     void pointAtRaw(ECColor* color);
     void colorDidChange();
+    // Deletes a colour the handle owned and no longer points at.
+    void dropOwnedColor(ECColor* owned);
 
     // Cleared by the colour as it goes (no guarded pointer: one allocation per colour).
     ECColor* m_color = nullptr;
