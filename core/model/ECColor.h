@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QVarLengthArray>
 
 class ECColorsContainer;
 class ECColorHandle;
@@ -110,7 +111,8 @@ private:
     // In registration order. Exact until the list grows long (m_indexed); from then on an
     // entry counts only while the index holds its handle with the same serial (an entry of
     // a handle gone is never dereferenced, however its address is reused).
-    QList<HandleEntry> m_handles;
+    // The first entry in place: most colours serve one handle.
+    QVarLengthArray<HandleEntry, 1> m_handles;
     QHash<ECColorHandle*, quint64> m_handleIndex;
     quint64 m_nextSerial = 0;
     bool m_indexed = false;
