@@ -94,21 +94,25 @@ void ECColor::setR(float r, float g, float b, float a, ECColorHandle* fromColorH
     }
     const float or_ = m_r, og = m_g, ob = m_b, oa = m_a;
     setComponentsRaw(nr, ng, nb, na);
-    QPointer<ECColor> self = this;
-    ECUndo::record(
-        undoManager(), tr("Change Color"),
-        [self, or_, og, ob, oa] {
-            if (self) {
-                self->setComponentsRaw(or_, og, ob, oa);
-                self->announceComponents();
-            }
-        },
-        [self, nr, ng, nb, na] {
-            if (self) {
-                self->setComponentsRaw(nr, ng, nb, na);
-                self->announceComponents();
-            }
-        });
+    // Only a recorded step guards the colour: a guard stays with the colour for good, and a
+    // colour read from a file records nothing.
+    if (QUndoStack* stack = undoManager(); ECUndo::isRecording(stack)) {
+        QPointer<ECColor> self = this;
+        ECUndo::record(
+            stack, tr("Change Color"),
+            [self, or_, og, ob, oa] {
+                if (self) {
+                    self->setComponentsRaw(or_, og, ob, oa);
+                    self->announceComponents();
+                }
+            },
+            [self, nr, ng, nb, na] {
+                if (self) {
+                    self->setComponentsRaw(nr, ng, nb, na);
+                    self->announceComponents();
+                }
+            });
+    }
     announceComponents();
 }
 
