@@ -142,19 +142,19 @@ QString integrityProblem(const ECDocument* document)
         if (artboards.contains(container->uniqueIdentifier()))
             return QStringLiteral("two artboards share an identifier");
         artboards.insert(container->uniqueIdentifier());
-        QSet<QString> colors;
+        QSet<ECIdentifier> colors;
         for (const ECColor* color : container->colorsContainer()->colors()) {
-            if (colors.contains(color->uniqueIdentifier()))
+            if (colors.contains(color->identifierKey()))
                 return QStringLiteral("two colours of the artboard “%1” share an identifier")
                     .arg(container->userReadableTitleOrPlaceholderInDocument(document));
-            colors.insert(color->uniqueIdentifier());
+            colors.insert(color->identifierKey());
         }
-        QSet<QString> objects;
+        QSet<ECIdentifier> objects;
         for (const ECBaseObject* object : container->allObjectsIncludingSubObjects()) {
-            if (objects.contains(object->uniqueIdentifier()))
+            if (objects.contains(object->identifierKey()))
                 return QStringLiteral("two objects of the artboard “%1” share an identifier")
                     .arg(container->userReadableTitleOrPlaceholderInDocument(document));
-            objects.insert(object->uniqueIdentifier());
+            objects.insert(object->identifierKey());
         }
     }
     return QString();

@@ -116,10 +116,21 @@ QList<ECColor*> usedColors(const ECObjectsContainer* container)
         if (std::any_of(users.cbegin(), users.cend(), [&](ECBaseObject* o) { return own.contains(o); }))
             used.append(color);
     }
-    std::stable_sort(used.begin(), used.end(), [](const ECColor* a, const ECColor* b) {
-        const int ua = ECColorsContainer::usageCount(a), ub = ECColorsContainer::usageCount(b);
-        return ua != ub ? ua > ub : a->uniqueIdentifier() < b->uniqueIdentifier();
+    // Each colour's usage and identifier worked out once, not per comparison.
+    struct Ranked {
+        int usage;
+        QString identifier;
+        ECColor* color;
+    };
+    QList<Ranked> ranked;
+    ranked.reserve(used.size());
+    for (ECColor* color : std::as_const(used))
+        ranked.append({ ECColorsContainer::usageCount(color), color->uniqueIdentifier(), color });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return a.usage != b.usage ? a.usage > b.usage : a.identifier < b.identifier;
     });
+    for (qsizetype i = 0; i < ranked.size(); ++i)
+        used[i] = ranked.at(i).color;
     return used;
 }
 
