@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/render/ECDrawingThread.h"
 
+#include <QCoreApplication>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QThread>
@@ -35,6 +36,19 @@ std::mutex& poolSizeMutex()
     return mutex;
 }
 
+// Under poolSizeMutex. The application deletes Qt's global pool as it goes, after its post
+// routines; threads of other pools may still be drawing then. From the first post routine on,
+// nothing is handed to the pool: a hand-off started on a pool being deleted never runs, and
+// its thread (and whoever waits for that thread's pool) would wait for good.
+bool handingOffStopped = false;
+const QCoreApplication* watchedApplication = nullptr;
+
+void stopHandingOff()
+{
+    const std::lock_guard sizing(poolSizeMutex());
+    handingOffStopped = true;
+}
+
 bool pinToThisProcessor()
 {
     const int processor = sched_getcpu();
@@ -50,41 +64,59 @@ bool pinToThisProcessor()
 
 void ECDrawingThread::run(const std::function<void()>& draw)
 {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    if (!pool || pool->contains(QThread::currentThread())) {
+    HandOff handOff;
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    bool pinned = false;
+    bool handedOff = false;
+    {
+        // Everything that touches the pool happens under the lock, before the application's
+        // post routines end or not at all; the hand-off gives the thread back itself.
+        const std::lock_guard sizing(poolSizeMutex());
+        const QCoreApplication* application = QCoreApplication::instance();
+        if (application && application != watchedApplication) {
+            watchedApplication = application;
+            handingOffStopped = false;
+            qAddPostRoutine(stopHandingOff);
+        }
+        QThreadPool* pool = handingOffStopped ? nullptr : QThreadPool::globalInstance();
+        if (pool && !pool->contains(QThread::currentThread())) {
+            // The pool thread starts on the processor this thread is about to give up, where
+            // it runs at once instead of waiting for a busy one; each takes back the
+            // processors it was given.
+            pinned = sched_getaffinity(0, sizeof given, &given) == 0 && pinToThisProcessor();
+            // A thread beyond the pool's others, so that it starts at once also when they are
+            // all taken (by other drawings handed off, or by tasks that wait for this one).
+            // Only drawings change the pool's size, under this lock.
+            pool->setMaxThreadCount(pool->maxThreadCount() + 1);
+            pool->reserveThread();
+            pool->startOnReservedThread([&handOff, &draw, pinned, given, pool] {
+                if (pinned)
+                    sched_setaffinity(0, sizeof given, &given);
+                current = &handOff;
+                std::exception_ptr failure;
+                try {
+                    draw();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                current = nullptr;
+                {
+                    const std::lock_guard sizing(poolSizeMutex());
+                    pool->setMaxThreadCount(std::max(1, pool->maxThreadCount() - 1));
+                }
+                const std::lock_guard lock(handOff.mutex);
+                handOff.failure = failure;
+                handOff.finished = true;
+                handOff.changed.notify_all();
+            });
+            handedOff = true;
+        }
+    }
+    if (!handedOff) {
         draw();
         return;
     }
-    HandOff handOff;
-    // The pool thread starts on the processor this thread is about to give up, where it runs
-    // at once instead of waiting for a busy one; each takes back the processors it was given.
-    cpu_set_t given;
-    CPU_ZERO(&given);
-    bool pinned = sched_getaffinity(0, sizeof given, &given) == 0 && pinToThisProcessor();
-    // A thread beyond the pool's others, so that it starts at once also when they are all
-    // taken (by other drawings handed off, or by tasks that wait for this one). Only drawings
-    // change the pool's size, under one lock.
-    {
-        const std::lock_guard sizing(poolSizeMutex());
-        pool->setMaxThreadCount(pool->maxThreadCount() + 1);
-    }
-    pool->reserveThread();
-    pool->startOnReservedThread([&handOff, &draw, pinned, given] {
-        if (pinned)
-            sched_setaffinity(0, sizeof given, &given);
-        current = &handOff;
-        std::exception_ptr failure;
-        try {
-            draw();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        current = nullptr;
-        const std::lock_guard lock(handOff.mutex);
-        handOff.failure = failure;
-        handOff.finished = true;
-        handOff.changed.notify_all();
-    });
     std::unique_lock lock(handOff.mutex);
     for (;;) {
         handOff.changed.wait(lock, [&] { return handOff.finished || handOff.request == HandOff::Request::Wanted; });
@@ -108,10 +140,6 @@ void ECDrawingThread::run(const std::function<void()>& draw)
         handOff.changed.notify_all();
     }
     lock.unlock();
-    {
-        const std::lock_guard sizing(poolSizeMutex());
-        pool->setMaxThreadCount(std::max(1, pool->maxThreadCount() - 1));
-    }
     if (handOff.failure)
         std::rethrow_exception(handOff.failure);
 }

@@ -10,14 +10,18 @@
 #include "core/render/ECObjectRenderer.h"
 #include "core/render/ECUnsharedPath.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPicture>
+#include <QProcess>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -48,12 +52,56 @@ void fillArtboard(ECObjectsContainer* container)
     }
 }
 
+constexpr const char* drawWhileQuittingArgument = "--draw-while-quitting";
+
+// A program of its own (this one, run with the argument above): threads of another pool keep
+// handing drawings off while the application goes, as the canvas's renders may when a window
+// closes with the program. Every drawing must still be drawn, and the program must end.
+int drawWhileQuitting(int argc, char** argv)
+{
+    std::atomic<bool> stop = false;
+    std::atomic<int> drawn = 0;
+    QThreadPool others;
+    {
+        auto application = std::make_unique<QGuiApplication>(argc, argv);
+        for (int i = 0; i < 4; ++i) {
+            others.start([&] {
+                while (!stop)
+                    ECDrawingThread::run([&] { ++drawn; });
+            });
+        }
+        while (drawn < 200)
+            QThread::yieldCurrentThread();
+    }
+    const int atQuit = drawn;
+    while (drawn < atQuit + 200)
+        QThread::yieldCurrentThread();
+    stop = true;
+    others.waitForDone();
+    return 0;
+}
+
 } // namespace
 
 class TestDrawingThread : public QObject {
     Q_OBJECT
 
 private slots:
+    void drawingsGoOnWhileTheApplicationGoes()
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(drawWhileQuittingArgument) });
+        QVERIFY(child.waitForStarted());
+        // Generous: it takes well under a second; a hand-off lost with the pool waits for good.
+        const bool ended = child.waitForFinished(120000);
+        if (!ended)
+            child.kill();
+        QVERIFY2(ended, "drawings handed off while the application went never finished");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+
     void runsOnAPoolThreadAndWaits()
     {
         QVERIFY(!onPoolThread());
@@ -202,5 +250,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDrawingThread)
+int main(int argc, char** argv)
+{
+    if (argc == 2 && qstrcmp(argv[1], drawWhileQuittingArgument) == 0)
+        return drawWhileQuitting(argc, argv);
+    QTEST_MAIN_SETUP()
+    TestDrawingThread test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_drawingthread.moc"
