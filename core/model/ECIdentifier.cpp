@@ -50,8 +50,9 @@ ECIdentifier ECIdentifier::fromUuid(const QUuid& uuid)
 QString ECIdentifier::toString() const
 {
     if (const auto* packed = std::get_if<Packed>(&m_value)) {
-        const QString text = packed->uuid.toString(QUuid::WithoutBraces);
-        return packed->upperCase ? text.toUpper() : text;
+        QString text = packed->uuid.toString(QUuid::WithoutBraces);
+        // Upper-cased in place: no second string.
+        return packed->upperCase ? std::move(text).toUpper() : text;
     }
     return std::get<QString>(m_value);
 }
