@@ -15,12 +15,23 @@ struct Barrier {
     QWaitCondition idle;
     int running = 0;
     bool prevented = false;
+    // The application whose end closes the barrier (see closeAtApplicationEnd).
+    const QCoreApplication* watched = nullptr;
 };
 
 Barrier& barrier()
 {
     static Barrier instance;
     return instance;
+}
+
+// Every program, not only the editor as it quits: once its application object goes, threads
+// that still render (a pool nobody waits for, a thumbnail under way) must not draw into what
+// is being destroyed. Post routines run first in the application's destructor.
+void closeAtApplicationEnd()
+{
+    ECDrawingContextProvider::preventAnybodyFromExecutingDrawingCallsFromThisPointForward();
+    ECDrawingContextProvider::blockUntilAllDrawingCallsAreDoneExecuting();
 }
 }
 
@@ -50,6 +61,10 @@ bool ECDrawingContextProvider::beginDrawingCall()
 {
     Barrier& b = barrier();
     QMutexLocker lock(&b.mutex);
+    if (const QCoreApplication* application = QCoreApplication::instance(); application && application != b.watched) {
+        b.watched = application;
+        qAddPostRoutine(closeAtApplicationEnd);
+    }
     if (b.prevented)
         return false;
     ++b.running;

@@ -9,6 +9,7 @@
 #include "core/render/ECDrawingThread.h"
 #include "core/render/ECObjectRenderer.h"
 #include "core/render/ECUnsharedPath.h"
+#include "core/support/ECDrawingContextProvider.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -55,13 +56,18 @@ void fillArtboard(ECObjectsContainer* container)
 constexpr const char* drawWhileQuittingArgument = "--draw-while-quitting";
 
 // A program of its own (this one, run with the argument above): threads of another pool keep
-// handing drawings off while the application goes, as the canvas's renders may when a window
-// closes with the program. Every drawing must still be drawn, and the program must end.
+// drawing while the application goes, as the canvas's renders and the start window's
+// thumbnails may when the program ends. Drawings handed off must still be drawn; drawings
+// under the drawing barrier must be refused from the application's end on, never drawn
+// without it; and the program must end.
 int drawWhileQuitting(int argc, char** argv)
 {
     std::atomic<bool> stop = false;
     std::atomic<int> drawn = 0;
+    std::atomic<int> refused = 0;
+    std::atomic<int> drawnWithoutApplication = 0;
     QThreadPool others;
+    others.setMaxThreadCount(6);
     {
         auto application = std::make_unique<QGuiApplication>(argc, argv);
         for (int i = 0; i < 4; ++i) {
@@ -70,15 +76,34 @@ int drawWhileQuitting(int argc, char** argv)
                     ECDrawingThread::run([&] { ++drawn; });
             });
         }
+        for (int i = 0; i < 2; ++i) {
+            others.start([&] {
+                while (!stop) {
+                    const ECDrawingCallScope scope;
+                    if (!scope) {
+                        ++refused;
+                        QThread::yieldCurrentThread();
+                        continue;
+                    }
+                    ECDrawingThread::run([&] {
+                        if (!QCoreApplication::instance())
+                            ++drawnWithoutApplication;
+                        QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
+                        QPainter painter(&image);
+                        painter.drawText(image.rect(), QStringLiteral("Aa"));
+                    });
+                }
+            });
+        }
         while (drawn < 200)
             QThread::yieldCurrentThread();
     }
     const int atQuit = drawn;
-    while (drawn < atQuit + 200)
+    while (drawn < atQuit + 200 || refused == 0)
         QThread::yieldCurrentThread();
     stop = true;
     others.waitForDone();
-    return 0;
+    return drawnWithoutApplication == 0 ? 0 : 3;
 }
 
 } // namespace
@@ -97,7 +122,7 @@ private slots:
         const bool ended = child.waitForFinished(120000);
         if (!ended)
             child.kill();
-        QVERIFY2(ended, "drawings handed off while the application went never finished");
+        QVERIFY2(ended, "drawings made while the application went never finished");
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
     }
