@@ -43,8 +43,20 @@ ECColor* ECColorsContainer::firstInListOrder(const Bucket& candidates) const
     return candidates.first();
 }
 
+void ECColorsContainer::ensureIndexed() const
+{
+    if (m_indexed)
+        return;
+    m_indexed = true;
+    m_colorsByIdentifier.reserve(m_colors.size());
+    m_colorsByComponents.reserve(m_colors.size());
+    for (ECColor* color : m_colors)
+        const_cast<ECColorsContainer*>(this)->indexColor(color);
+}
+
 ECColor* ECColorsContainer::colorWithUniqueIdentifier(const QString& identifier) const
 {
+    ensureIndexed();
     const auto it = m_colorsByIdentifier.constFind(ECIdentifier(identifier));
     return it == m_colorsByIdentifier.constEnd() ? nullptr : firstInListOrder(*it);
 }
@@ -53,6 +65,7 @@ ECColor* ECColorsContainer::colorMatchingOrAdding(float r, float g, float b, flo
 {
     auto* probe = new ECColor(nullptr);
     probe->setComponentsRaw(r, g, b, a);
+    ensureIndexed();
     const auto it = m_colorsByComponents.constFind(componentsKeyOf(probe));
     if (it != m_colorsByComponents.constEnd() && !it->isEmpty()) {
         delete probe;
@@ -80,6 +93,8 @@ ECColor* ECColorsContainer::colorMatchingOrAdding(float r, float g, float b, flo
 
 void ECColorsContainer::indexColor(ECColor* color)
 {
+    if (!m_indexed)
+        return;
     Bucket& byIdentifier = m_colorsByIdentifier[color->identifierKey()];
     if (!byIdentifier.contains(color))
         byIdentifier.append(color);
@@ -104,6 +119,8 @@ template <class Key, class Bucket> bool removeFromIndex(QHash<Key, Bucket>& inde
 
 void ECColorsContainer::unindexColor(ECColor* color)
 {
+    if (!m_indexed)
+        return;
     removeFromIndex(m_colorsByIdentifier, color->identifierKey(), color);
     removeFromIndex(m_colorsByComponents, componentsKeyOf(color), color);
 }
@@ -112,13 +129,13 @@ void ECColorsContainer::colorComponentsDidChange(ECColor* color, const Component
 {
     // Colours taken out (kept by an undo step) still name this container: only listed ones
     // are indexed.
-    if (removeFromIndex(m_colorsByComponents, old, color))
+    if (m_indexed && removeFromIndex(m_colorsByComponents, old, color))
         m_colorsByComponents[componentsKeyOf(color)].append(color);
 }
 
 void ECColorsContainer::colorIdentifierDidChange(ECColor* color, const ECIdentifier& old)
 {
-    if (removeFromIndex(m_colorsByIdentifier, old, color))
+    if (m_indexed && removeFromIndex(m_colorsByIdentifier, old, color))
         m_colorsByIdentifier[color->identifierKey()].append(color);
 }
 

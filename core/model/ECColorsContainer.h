@@ -82,6 +82,9 @@ private:
     void colorIdentifierDidChange(ECColor* color, const ECIdentifier& old);
     void indexColor(ECColor* color);
     void unindexColor(ECColor* color);
+    // The indexes are built on the first lookup: a file read names its colours by place, and
+    // a drawing of many colours would otherwise hold both indexes without ever asking them.
+    void ensureIndexed() const;
     // The colours of one index key. Nearly always one, held without a list; the rare others
     // (duplicates) in a list of their own, so that an entry of the index is two pointers.
     class Bucket {
@@ -143,8 +146,9 @@ private:
     QList<ECColor*> m_colors;
     // Several per key, not single entries: a damaged file or later edits may give two colours
     // one identifier, and several colours may share a value.
-    QHash<ECIdentifier, Bucket> m_colorsByIdentifier;
-    QHash<ComponentsKey, Bucket> m_colorsByComponents;
+    mutable QHash<ECIdentifier, Bucket> m_colorsByIdentifier;
+    mutable QHash<ComponentsKey, Bucket> m_colorsByComponents;
+    mutable bool m_indexed = false;
     QPointer<ECObjectsContainer> m_objectsContainer;
     int m_suspendCount = 0;
 };

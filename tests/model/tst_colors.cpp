@@ -273,15 +273,16 @@ private slots:
     void colourIndexesFollowEveryChange_data()
     {
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("add") << QStringList { "object 1 0 0", "object 0 1 0", "user 0 0 1", "object 1 0 0" };
+        QTest::addColumn<bool>("askEveryStep");
+        QTest::newRow("add") << QStringList { "object 1 0 0", "object 0 1 0", "user 0 0 1", "object 1 0 0" } << true;
         QTest::newRow("remove, undo, redo")
-            << QStringList { "user 1 0 0", "user 0 1 0", "remove 0", "undo", "redo", "undo" };
+            << QStringList { "user 1 0 0", "user 0 1 0", "remove 0", "undo", "redo", "undo" } << true;
         QTest::newRow("change, undo, redo")
-            << QStringList { "object 1 0 0", "object 0 1 0", "set 0 0 0 1", "undo", "redo", "set 1 0 1 0" };
+            << QStringList { "object 1 0 0", "object 0 1 0", "set 0 0 0 1", "undo", "redo", "set 1 0 1 0" } << true;
         QTest::newRow("change onto another colour's value")
-            << QStringList { "object 1 0 0", "object 0 1 0", "set 1 1 0 0", "undo" };
+            << QStringList { "object 1 0 0", "object 0 1 0", "set 1 1 0 0", "undo" } << true;
         QTest::newRow("identifier change, undo")
-            << QStringList { "user 1 0 0", "user 0 1 0", "rename 1 fresh", "undo", "redo" };
+            << QStringList { "user 1 0 0", "user 0 1 0", "rename 1 fresh", "undo", "redo" } << true;
         // One UUID in two cases is two identifiers.
         QTest::newRow("identifiers differing in case") << QStringList { "user 1 0 0",
                                                                         "user 0 1 0",
@@ -289,16 +290,24 @@ private slots:
                                                                         "rename 1 0F8FAD5B-D9CB-469F-A165-70867728950E",
                                                                         "undo",
                                                                         "undo",
-                                                                        "redo" };
+                                                                        "redo" }
+                                                       << true;
         // What a damaged file or an edit can bring: two colours with one identifier.
         QTest::newRow("duplicate identifiers")
             << QStringList { "user 1 0 0", "user 0 1 0", "rename 1 same", "rename 0 same",
-                             "remove 0",   "undo",       "remove 1",      "undo" };
+                             "remove 0",   "undo",       "remove 1",      "undo" }
+            << true;
+        // Nothing asks until the end: the indexes, made on the first question, see every change.
+        QTest::newRow("changes before the first question")
+            << QStringList { "user 1 0 0", "user 0 1 0", "user 0 0 1",     "set 0 0 1 1", "rename 1 fresh",
+                             "remove 2",   "undo",       "rename 2 fresh", "redo",        "undo" }
+            << false;
     }
 
     void colourIndexesFollowEveryChange()
     {
         QFETCH(QStringList, steps);
+        QFETCH(bool, askEveryStep);
         Board b;
         QList<ECColor*> made; // kept alive by the artboard or by undo steps
         QList<ECColorsContainer::ComponentsKey> values;
@@ -327,6 +336,8 @@ private slots:
             b.settle();
             for (ECColor* color : std::as_const(made))
                 values.append(ECColorsContainer::componentsKeyOf(color));
+            if (!askEveryStep && &step != &steps.constLast())
+                continue;
 
             const QList<ECColor*> listed = b.colors()->colors();
             for (ECColor* color : std::as_const(made)) {
