@@ -88,7 +88,22 @@ ECCompositor::ECCompositor(ECObjectsContainer* container, ECCompositorDelegate* 
 // Out of line: the header knows the container class by name only.
 ECObjectsContainer* ECCompositor::objectsContainer() const { return m_container.data(); }
 
-ECCompositor::~ECCompositor() = default;
+ECCompositor::~ECCompositor() { clearRepresentations(); }
+
+void ECCompositor::setRepresentation(const ECBaseObject* object, ECObjectRepresentation* representation)
+{
+    ECObjectRepresentation*& slot = m_representations[object];
+    delete slot;
+    slot = representation;
+}
+
+void ECCompositor::removeRepresentation(const ECBaseObject* object) { delete m_representations.take(object); }
+
+void ECCompositor::clearRepresentations()
+{
+    qDeleteAll(m_representations);
+    m_representations.clear();
+}
 
 void ECCompositor::setContentsScale(double scale)
 {
@@ -111,7 +126,7 @@ void ECCompositor::setRenderingMode(int mode)
 void ECCompositor::teardown()
 {
     m_tornDown = true;
-    m_representations.clear();
+    clearRepresentations();
     m_cache = {};
     m_container.clear();
     m_delegate = nullptr;
@@ -139,7 +154,7 @@ const ECObjectRepresentation* ECCompositor::findObjectRepresentationForObject(
     // Planes are only needed by callers that ask for them: made on first request.
     if ((*it)->planes().isEmpty() && object->enabled())
         (*it)->setPlanes(buildPlanes(object, false));
-    return it->get();
+    return *it;
 }
 
 QList<ECCompositorPlane> ECCompositor::buildPlanes(const ECBaseObject* object, bool insideCombine) const
@@ -228,15 +243,14 @@ void ECCompositor::buildRepresentation(const ECBaseObject* object)
     // A long text is drawn a piece at a time: its outline is not kept whole here.
     const bool keepsOutline = !ECObjectRenderer::outlineDrawnInPieces(object);
     const QPainterPath outline = keepsOutline ? ECObjectRenderer::filteredOutline(object, options) : QPainterPath();
-    // The representation is inserted before the bounds are measured so the bounds reuse the
-    // outline just made.
-    auto rep = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline, QRectF(),
-                                                        keepsOutline);
-    m_representations.insert(object, rep);
-    const QRectF bounds = ECObjectRenderer::drawingBounds(object, options);
-    auto finished = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline,
-                                                             bounds, keepsOutline);
-    m_representations.insert(object, finished);
+    // The bounds reuse the outline just made.
+    ECObjectRenderer::Options measuring = options;
+    measuring.cachedOutline = [&](const ECBaseObject* o) -> const QPainterPath* {
+        return o == object ? (keepsOutline ? &outline : nullptr) : options.cachedOutline(o);
+    };
+    const QRectF bounds = ECObjectRenderer::drawingBounds(object, measuring);
+    setRepresentation(
+        object, new ECObjectRepresentation(object, object->contentIsDirtyMagicNumber(), outline, bounds, keepsOutline));
 }
 
 void ECCompositor::rebuildRepresentations(bool force)
@@ -258,7 +272,7 @@ void ECCompositor::rebuildRepresentations(bool force)
             if (force) {
                 if (auto* group = qobject_cast<const ECGroupObject*>(object)) {
                     for (const ECBaseObject* sub : group->collectAllSubObjectsRecursively())
-                        m_representations.remove(sub);
+                        removeRepresentation(sub);
                 }
             }
             buildRepresentation(object);
@@ -273,7 +287,7 @@ void ECCompositor::rebuildRepresentations(bool force)
             gone.append(it.key());
     }
     for (const ECBaseObject* object : std::as_const(gone))
-        m_representations.remove(object);
+        removeRepresentation(object);
     if (rebuiltAny && m_delegate)
         m_delegate->compositorDidRebuildObjectRepresentations(this);
 }

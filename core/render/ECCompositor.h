@@ -155,7 +155,11 @@ private:
     int m_renderingMode = 0;
     bool m_tornDown = false;
     QColor m_fallbackColor;
-    QHash<const ECBaseObject*, std::shared_ptr<ECObjectRepresentation>> m_representations;
+    // Owned, one plain pointer an entry: a drawing of many objects keeps one each.
+    QHash<const ECBaseObject*, ECObjectRepresentation*> m_representations;
+    void setRepresentation(const ECBaseObject* object, ECObjectRepresentation* representation);
+    void removeRepresentation(const ECBaseObject* object);
+    void clearRepresentations();
 
     // The last composite, for redrawing only what changed.
     struct CompositeCache {

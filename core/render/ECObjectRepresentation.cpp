@@ -28,6 +28,17 @@ bool ECObjectRepresentation::isCheapToMakeAgain(const ECBaseObject* object, cons
     return outline == object->outlinePath();
 }
 
+void ECObjectRepresentation::setPlanes(const QList<ECCompositorPlane>& planes)
+{
+    m_planes = planes.isEmpty() ? nullptr : std::make_unique<QList<ECCompositorPlane>>(planes);
+}
+
+const QList<ECCompositorPlane>& ECObjectRepresentation::planes() const
+{
+    static const QList<ECCompositorPlane> none;
+    return m_planes ? *m_planes : none;
+}
+
 namespace {
 
 void collect(const QList<ECCompositorPlane>& planes, int typeFlags, bool onlyVisible, bool onlyUsed,
@@ -48,6 +59,6 @@ QList<ECCompositorPlane> ECObjectRepresentation::allOrderedPlanesAndSubPlanesMat
     int typeFlags, bool onlyReturnVisible, bool onlyReturnUsedInTheCurrentRenderingPass) const
 {
     QList<ECCompositorPlane> result;
-    collect(m_planes, typeFlags, onlyReturnVisible, onlyReturnUsedInTheCurrentRenderingPass, &result);
+    collect(planes(), typeFlags, onlyReturnVisible, onlyReturnUsedInTheCurrentRenderingPass, &result);
     return result;
 }

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <memory>
+
 class ECBaseObject;
 
 // What a compositor keeps per object: its outline after distorters (object coordinates),
@@ -35,14 +37,15 @@ public:
     // Planes back to front, sub-planes following their plane. typeFlags 0 matches all.
     QList<ECCompositorPlane> allOrderedPlanesAndSubPlanesMatchingTypeFlags(
         int typeFlags, bool onlyReturnVisible, bool onlyReturnUsedInTheCurrentRenderingPass) const;
-    void setPlanes(const QList<ECCompositorPlane>& planes) { m_planes = planes; }
-    const QList<ECCompositorPlane>& planes() const { return m_planes; }
+    void setPlanes(const QList<ECCompositorPlane>& planes);
+    const QList<ECCompositorPlane>& planes() const;
 
 private:
     const ECBaseObject* m_object;
     quint64 m_magic;
     QPainterPath m_outline;
-    bool m_keepsOutline = true;
     QRectF m_drawingBounds;
-    QList<ECCompositorPlane> m_planes;
+    // Made only for the callers that ask (most representations never have any).
+    std::unique_ptr<QList<ECCompositorPlane>> m_planes;
+    bool m_keepsOutline = true;
 };
