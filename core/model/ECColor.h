@@ -100,6 +100,9 @@ private:
     ECIdentifier m_uniqueIdentifier;
     float m_r = 0, m_g = 0, m_b = 0, m_a = 1;
     bool m_isUserCreated = false;
+    // Whether m_handleIndex is in use (see m_handles); beside the flag above, which keeps a
+    // colour, one of hundreds of thousands in a large drawing, a size class smaller.
+    bool m_indexed = false;
     QString m_userColorDescription;
     // Handles hold no guarded pointer to their colour nor the colour to them (one allocation
     // each, per handle, in a drawing of many colours): a handle unregisters as it goes and a
@@ -115,7 +118,6 @@ private:
     QVarLengthArray<HandleEntry, 1> m_handles;
     QHash<ECColorHandle*, quint64> m_handleIndex;
     quint64 m_nextSerial = 0;
-    bool m_indexed = false;
     // Whether an entry of m_handles names a handle still registered (always, until indexed).
     bool isCurrent(const HandleEntry& entry) const;
     QPointer<ECColorsContainer> m_container;
