@@ -480,19 +480,49 @@ namespace {
 
 QString newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
+// The items of a list whose identifier an earlier item has, in list order. Found through
+// sorted hashes, sixteen bytes an item: a set of the identifiers of a drawing of 200,000
+// objects costs three times that, at the moment a file read holds the most.
+template <class T> QList<T*> repeatedAfterFirst(const QList<T*>& items)
+{
+    std::vector<std::pair<size_t, qsizetype>> keys;
+    keys.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        keys.emplace_back(qHash(items.at(i)->identifierKey()), i);
+    std::sort(keys.begin(), keys.end());
+    std::vector<qsizetype> repeated;
+    for (size_t run = 0; run < keys.size();) {
+        size_t end = run + 1;
+        while (end < keys.size() && keys[end].first == keys[run].first)
+            ++end;
+        // One hash, nearly always one item; many (a damaged file) are told apart in a set.
+        if (end - run > 1) {
+            QSet<ECIdentifier> seen;
+            for (size_t i = run; i < end; ++i) {
+                const ECIdentifier& key = items.at(keys[i].second)->identifierKey();
+                if (seen.contains(key))
+                    repeated.push_back(keys[i].second);
+                else
+                    seen.insert(key);
+            }
+        }
+        run = end;
+    }
+    std::sort(repeated.begin(), repeated.end());
+    QList<T*> result;
+    result.reserve(qsizetype(repeated.size()));
+    for (const qsizetype at : repeated)
+        result.append(items.at(at));
+    return result;
+}
+
 // Colours of one artboard whose identifier an earlier one has get new ones; answers how many.
 int renameRepeatedColours(ECObjectsContainer* container)
 {
-    int renamed = 0;
-    QSet<ECIdentifier> seen;
-    for (ECColor* color : container->colorsContainer()->colors()) {
-        if (seen.contains(color->identifierKey())) {
-            color->setUniqueIdentifier(newIdentifier());
-            ++renamed;
-        }
-        seen.insert(color->identifierKey());
-    }
-    return renamed;
+    const QList<ECColor*> repeated = repeatedAfterFirst(container->colorsContainer()->colors());
+    for (ECColor* color : repeated)
+        color->setUniqueIdentifier(newIdentifier());
+    return int(repeated.size());
 }
 
 void logRepairs(int artboards, int colours, int objects)
@@ -510,9 +540,11 @@ void logRepairs(int artboards, int colours, int objects)
 
 void ECUnarchiver::repairRepeatedIdentifiers(ECDocument* document)
 {
-    int artboards = 0, colours = 0, objects = 0;
+    int artboards = 0, colours = 0;
     QSet<QString> artboardIdentifiers;
-    QSet<ECIdentifier> objectIdentifiers;
+    // Objects are told apart across the whole document (an instance may show an object of
+    // another artboard); the first in the document's order keeps its identifier.
+    QList<ECBaseObject*> all;
     for (ECObjectsContainer* container : document->objectsContainers()) {
         if (artboardIdentifiers.contains(container->uniqueIdentifier())) {
             container->setUniqueIdentifier(newIdentifier());
@@ -520,16 +552,13 @@ void ECUnarchiver::repairRepeatedIdentifiers(ECDocument* document)
         }
         artboardIdentifiers.insert(container->uniqueIdentifier());
         colours += renameRepeatedColours(container);
-        // Objects are told apart across the whole document (an instance may show an object
-        // of another artboard); the first in the document's order keeps its identifier.
-        for (ECBaseObject* object : container->allObjectsIncludingSubObjects()) {
-            if (objectIdentifiers.contains(object->identifierKey())) {
-                object->setUniqueIdentifier(newIdentifier());
-                ++objects;
-            }
-            objectIdentifiers.insert(object->identifierKey());
-        }
+        all.append(container->allObjectsIncludingSubObjects());
     }
+    const QList<ECBaseObject*> repeated = repeatedAfterFirst(all);
+    all = {};
+    for (ECBaseObject* object : repeated)
+        object->setUniqueIdentifier(newIdentifier());
+    const int objects = int(repeated.size());
     logRepairs(artboards, colours, objects);
 }
 
