@@ -2,11 +2,10 @@
 #pragma once
 
 #include "core/filters/ECBaseFilter.h"
+#include "core/model/ECColorHandle.h"
 #include "core/model/ECColorHandleDelegate.h"
 
 #include <QColor>
-
-class ECColorHandle;
 
 // Fills the outline with one colour from the artboard's colours.
 class ECFillWithColorFilter : public ECBaseFilter, public ECColorHandleDelegate {
@@ -19,7 +18,7 @@ public:
     explicit ECFillWithColorFilter(QObject* owner = nullptr);
     ~ECFillWithColorFilter() override;
 
-    ECColorHandle* colorHandle() const { return m_colorHandle; }
+    ECColorHandle* colorHandle() const { return &m_colorHandle; }
     // The handle's colour as a platform colour; setting changes the handle's colour
     // components (undoable, shared with every user of that colour).
     QColor color() const;
@@ -36,5 +35,7 @@ protected:
     void copyAdditionalDataFrom(const ECBaseFilter& source) override;
 
 private:
-    ECColorHandle* m_colorHandle;
+    // Part of the filter (its child all the same): one allocation fewer for each of the
+    // hundreds of thousands of paths a drawing may hold.
+    mutable ECColorHandle m_colorHandle;
 };

@@ -3,14 +3,13 @@
 
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECLineDashDescriptor.h"
+#include "core/model/ECColorHandle.h"
 #include "core/model/ECColorHandleDelegate.h"
 
 #include <QColor>
 #include <QPen>
 
 #include <optional>
-
-class ECColorHandle;
 
 // Strokes the outline (centred on it) after the fill.
 class ECStrokeFilter : public ECBaseFilter, public ECColorHandleDelegate {
@@ -35,7 +34,7 @@ public:
     explicit ECStrokeFilter(QObject* owner = nullptr);
     ~ECStrokeFilter() override;
 
-    ECColorHandle* colorHandle() const { return m_colorHandle; }
+    ECColorHandle* colorHandle() const { return &m_colorHandle; }
     QColor color() const;
     void setColor(const QColor& color);
     double width() const { return m_width; }
@@ -71,7 +70,9 @@ protected:
     void copyAdditionalDataFrom(const ECBaseFilter& source) override;
 
 private:
-    ECColorHandle* m_colorHandle;
+    // Part of the filter (its child all the same): one allocation fewer for each of the
+    // hundreds of thousands of paths a drawing may hold.
+    mutable ECColorHandle m_colorHandle;
     double m_width = 2.0;
     int m_lineJoin = JoinMiter;
     int m_lineCap = CapButt;
