@@ -10,12 +10,13 @@ ECObjectRepresentation::ECObjectRepresentation(const ECBaseObject* object, quint
     , m_magic(magic)
     , m_drawingBounds(drawingBounds)
 {
-    m_keepsOutline = keepsOutline && !isCheapToMakeAgain(object, outline);
-    if (!m_keepsOutline)
+    if (!keepsOutline || isCheapToMakeAgain(object, outline))
         return;
-    m_outline = std::move(outline);
+    m_extras = std::make_unique<Extras>();
+    m_extras->keepsOutline = true;
+    m_extras->outline = std::move(outline);
     // Handed out shared when large (ecReadableCopy), to threads that may draw at once.
-    ecPrepareForSharedReading(m_outline);
+    ecPrepareForSharedReading(m_extras->outline);
 }
 
 bool ECObjectRepresentation::isCheapToMakeAgain(const ECBaseObject* object, const QPainterPath& outline)
@@ -30,13 +31,17 @@ bool ECObjectRepresentation::isCheapToMakeAgain(const ECBaseObject* object, cons
 
 void ECObjectRepresentation::setPlanes(const QList<ECCompositorPlane>& planes)
 {
-    m_planes = planes.isEmpty() ? nullptr : std::make_unique<QList<ECCompositorPlane>>(planes);
+    if (planes.isEmpty() && !m_extras)
+        return;
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    m_extras->planes = planes;
 }
 
 const QList<ECCompositorPlane>& ECObjectRepresentation::planes() const
 {
     static const QList<ECCompositorPlane> none;
-    return m_planes ? *m_planes : none;
+    return m_extras ? m_extras->planes : none;
 }
 
 namespace {

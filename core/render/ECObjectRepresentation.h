@@ -28,7 +28,10 @@ public:
     const ECBaseObject* object() const { return m_object; }
     quint64 contentMagicNumber() const { return m_magic; }
     // Nullptr when the outline is not kept (made again from the object when needed).
-    const QPainterPath* keptOutline() const { return m_keepsOutline ? &m_outline : nullptr; }
+    const QPainterPath* keptOutline() const
+    {
+        return m_extras && m_extras->keepsOutline ? &m_extras->outline : nullptr;
+    }
     // Whether an outline is made again cheaply rather than kept.
     static bool isCheapToMakeAgain(const ECBaseObject* object, const QPainterPath& outline);
     // Container coordinates.
@@ -41,11 +44,15 @@ public:
     const QList<ECCompositorPlane>& planes() const;
 
 private:
+    // What most representations lack (a drawing of many small paths keeps neither): held
+    // apart so that a representation is 56 bytes, malloc's 64-byte class.
+    struct Extras {
+        QPainterPath outline;
+        bool keepsOutline = false;
+        QList<ECCompositorPlane> planes;
+    };
     const ECBaseObject* m_object;
     quint64 m_magic;
-    QPainterPath m_outline;
     QRectF m_drawingBounds;
-    // Made only for the callers that ask (most representations never have any).
-    std::unique_ptr<QList<ECCompositorPlane>> m_planes;
-    bool m_keepsOutline = true;
+    std::unique_ptr<Extras> m_extras;
 };
