@@ -2,6 +2,7 @@
 #include "RenderCommand.h"
 
 #include "core/render/ECDrawingThread.h"
+#include "core/support/ECAllocator.h"
 #include "core/support/ECFontAccess.h"
 #include "core/support/ECModuleLoader.h"
 #include "core/support/KTFilesHelper.h"
@@ -16,6 +17,7 @@
 // command is in a module with those libraries (BenchMain.cpp), loaded only for them.
 int main(int argc, char** argv)
 {
+    ecTuneAllocator();
     // Offscreen keeps fonts and images headless.
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));

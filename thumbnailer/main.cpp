@@ -2,6 +2,7 @@
 #include "thumbnailer/GenerateImage.h"
 
 #include "core/render/ECDrawingThread.h"
+#include "core/support/ECAllocator.h"
 #include "core/support/ECFontAccess.h"
 #include "core/support/KTFilesHelper.h"
 
@@ -269,6 +270,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    ecTuneAllocator();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // No event loop runs here: the plain event dispatcher spares setting up GLib's.
     qputenv("QT_NO_GLIB", "1");
