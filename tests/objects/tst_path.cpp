@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <bit>
+
 Q_DECLARE_METATYPE(QList<QPointF>)
 
 namespace {
@@ -100,6 +102,46 @@ private slots:
         QCOMPARE(back->pathElements(), elements);
         QCOMPARE(back->windingFill(), false);
         QCOMPARE(back->outlinePath(), object->outlinePath());
+    }
+
+    // A path keeps its points as floats where that loses nothing, doubles otherwise: each
+    // value reads back bit for bit, in every place of every kind of element.
+    void pointsReadBackBitForBit_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("whole") << 12.0;
+        QTest::newRow("negative whole") << -32768.0;
+        QTest::newRow("past a float's whole numbers") << 16777217.0;
+        QTest::newRow("negative zero") << -0.0;
+        QTest::newRow("half") << 0.5;
+        QTest::newRow("tenth") << 0.1;
+        QTest::newRow("large with a fraction") << 1e12 + 0.25;
+    }
+
+    void pointsReadBackBitForBit()
+    {
+        QFETCH(double, value);
+        const QList<ECPathElement> elements {
+            { ECPathElement::MoveTo, ECPathElement::Corner, QPointF(value, 3), {}, {} },
+            { ECPathElement::LineTo, ECPathElement::Corner, QPointF(4, value), {}, {} },
+            { ECPathElement::CurveTo, ECPathElement::Smooth, QPointF(value, value), QPointF(value, 1),
+              QPointF(2, value) },
+            { ECPathElement::LineTo, ECPathElement::Corner, QPointF(5, 6), {}, {} },
+            { ECPathElement::Close, ECPathElement::Corner, {}, {}, {} },
+        };
+        const QList<ECPathElement> back = ECPackedPathElements(elements).elements();
+        QCOMPARE(back.size(), elements.size());
+        auto bits = [](const ECPathElement& e) {
+            QList<quint64> out;
+            for (const QPointF& p : { e.point, e.control1, e.control2 })
+                out << std::bit_cast<quint64>(p.x()) << std::bit_cast<quint64>(p.y());
+            return out;
+        };
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            QCOMPARE(back.at(i).type, elements.at(i).type);
+            QCOMPARE(back.at(i).nodeType, elements.at(i).nodeType);
+            QCOMPARE(bits(back.at(i)), bits(elements.at(i)));
+        }
     }
 
     void malformedElementDataIsRefusedNotCrashed()
