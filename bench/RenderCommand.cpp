@@ -39,6 +39,14 @@ double peakMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
+// Minor page faults of this process so far: the same count on every machine.
+long pageFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 } // namespace
 
 bool isRenderCommand(const QStringList& arguments)
@@ -68,6 +76,7 @@ int runRenderCommand(const QStringList& arguments)
     DocumentPtr document(read.document);
     const double openMilliseconds = opening.nsecsElapsed() / 1e6;
     const double openPeak = peakMegabytes();
+    const long openFaults = pageFaults();
     if (!document)
         return fail(
             QStringLiteral("cannot read the document %1: %2").arg(paths.at(2), GenerateImage::readFailureReason(read)));
@@ -97,9 +106,9 @@ int runRenderCommand(const QStringList& arguments)
         return fail(QStringLiteral("cannot write %1").arg(paths.at(3)));
     // Each phase with the process's peak memory at its end: opening comes first, so its
     // peak is its own.
-    std::printf("open: %.2f ms, peak memory %.0f MB\n", openMilliseconds, openPeak);
+    std::printf("open: %.2f ms, peak memory %.0f MB, %ld page faults\n", openMilliseconds, openPeak, openFaults);
     printFigure("render", elapsed);
-    std::printf("render peak memory: %.0f MB\n", peakMegabytes());
+    std::printf("render peak memory: %.0f MB, %ld page faults\n", peakMegabytes(), pageFaults() - openFaults);
     // Everything the process holds goes with it: tearing a large document down takes about as
     // long as drawing it.
     (void)document.release();
