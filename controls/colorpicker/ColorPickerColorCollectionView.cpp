@@ -41,12 +41,13 @@ QList<ECColor*> ColorPickerColorCollectionView::colorsInUse(const QList<ECColor*
             continue;
         ECColorsContainer* colorsContainer = color->colorsContainer();
         const ECObjectsContainer* artboard = colorsContainer ? colorsContainer->objectsContainer() : nullptr;
-        const QList<ECColorHandle*> handles = color->colorHandles();
+        const QList<ECColorSlot*> handles = color->colorSlots();
         // A colour no handle points at stays (the handle being edited may just have left it;
         // clean-up takes it later). A handle on a style or an object counts only while that
         // style is on an object and the object in the artboard: undone ones hang in the air.
-        const auto inArtboard = [artboard](const QObject* handle) {
-            for (const QObject* p = handle->parent(); p; p = p->parent()) {
+        const auto inArtboard = [artboard](const ECColorSlot* handle) {
+            // From the slot's owner: a handle of its own, or the style keeping it bare.
+            for (const QObject* p = handle->owner(); p; p = p->parent()) {
                 if (p == artboard)
                     return true;
                 if (const auto* filter = qobject_cast<const ECBaseFilter*>(p)) {

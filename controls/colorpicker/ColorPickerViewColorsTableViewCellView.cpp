@@ -35,7 +35,12 @@ ColorPickerViewColorsTableViewCellView::ColorPickerViewColorsTableViewCellView(E
         return;
     auto redisplay = [this](const KeyValueObservation::Change&) { update(); };
     m_hashObservation = KeyValueObservation(m_color, QStringLiteral("colorHash"), redisplay);
-    m_handlesObservation = KeyValueObservation(m_color, QStringLiteral("colorHandles"), redisplay);
+    // Told of a change of its uses, not observing the list of them: reading that list makes a
+    // handle for every use, which a colour shared by a whole drawing has by the thousand.
+    connect(m_color, &ECColor::valueChanged, this, [this](const QString& key) {
+        if (key == QLatin1String("colorHandles"))
+            update();
+    });
     if (m_color->isUserCreated()) {
         m_deleteButton = new VibrancyButton(this);
         m_deleteButton->setObjectName(QStringLiteral("ColorPickerRemoveColorButton"));
@@ -53,11 +58,7 @@ ColorPickerViewColorsTableViewCellView::ColorPickerViewColorsTableViewCellView(E
     }
 }
 
-ColorPickerViewColorsTableViewCellView::~ColorPickerViewColorsTableViewCellView()
-{
-    m_hashObservation.invalidate();
-    m_handlesObservation.invalidate();
-}
+ColorPickerViewColorsTableViewCellView::~ColorPickerViewColorsTableViewCellView() { m_hashObservation.invalidate(); }
 
 void ColorPickerViewColorsTableViewCellView::resizeEvent(QResizeEvent* event)
 {
@@ -158,7 +159,7 @@ void ColorPickerViewColorsTableViewCellView::deleteColor()
 {
     if (!m_color)
         return;
-    if (m_color->colorHandles().isEmpty()) {
+    if (m_color->colorSlots().isEmpty()) {
         if (ECColorsContainer* container = m_color->colorsContainer())
             container->removeColor(m_color);
     } else {

@@ -44,5 +44,4 @@ private:
     int m_backgroundStyle = 0;
     bool m_nameIsShared = false;
     KeyValueObservation m_hashObservation;
-    KeyValueObservation m_handlesObservation;
 };

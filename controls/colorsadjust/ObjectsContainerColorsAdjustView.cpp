@@ -38,7 +38,7 @@ namespace {
 // A style holding colour handles (a fill) shows its colours as document colours already.
 QMetaProperty plainColorProperty(const ECBaseFilter* filter)
 {
-    if (filter->findChild<ECColorHandle*>())
+    if (!ECColorSlot::slotsWithin(filter).isEmpty())
         return {};
     const QMetaObject* meta = filter->metaObject();
     const int index = meta->indexOfProperty("color");

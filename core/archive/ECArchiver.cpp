@@ -56,12 +56,10 @@ void mergeUnknown(QCborMap& map, const QCborMap& unknown)
 // colours in its list. A colour is then named by its place, its identifier written once.
 thread_local const QHash<const ECColor*, qint64>* t_colorPlaces = nullptr;
 
-QCborValue encodeOwnedObject(const QObject* object)
+QCborValue encodeColorSlot(const ECColorSlot* handle)
 {
-    if (!object)
-        return QCborValue(QCborValue::Null);
-    if (auto* handle = qobject_cast<const ECColorHandle*>(object)) {
-        QCborMap map;
+    QCborMap map;
+    if (handle) {
         ECColor* color = handle->color();
         if (color && handle->colorsContainer() && color->colorsContainer() == handle->colorsContainer()) {
             const auto place
@@ -74,8 +72,16 @@ QCborValue encodeOwnedObject(const QObject* object)
             QCborArray components { double(color->r()), double(color->g()), double(color->b()), double(color->a()) };
             map.insert(QStringLiteral("color"), components);
         }
-        return map;
     }
+    return map;
+}
+
+QCborValue encodeOwnedObject(const QObject* object)
+{
+    if (!object)
+        return QCborValue(QCborValue::Null);
+    if (auto* handle = qobject_cast<const ECColorHandle*>(object))
+        return encodeColorSlot(handle->slot());
     return ECArchiver::encodeValueObject(object);
 }
 
@@ -100,6 +106,15 @@ PropertyEntries collectProperties(const QObject* object, bool compact = false)
         if (path && property.isWritable() && qstrcmp(property.name(), "pathElementsData") == 0) {
             entries.append({ property.name(), path->packedPathElements() });
             continue;
+        }
+        // A use of a colour its owner keeps without a handle is written from the bare slot.
+        if (property.metaType() == QMetaType::fromType<ECColorHandle*>()) {
+            const auto* holder = dynamic_cast<const ECColorSlotHolder*>(object);
+            if (const ECColorSlot* slot
+                = holder ? holder->colorSlotOfProperty(QString::fromLatin1(property.name())) : nullptr) {
+                entries.append({ property.name(), encodeColorSlot(slot), true });
+                continue;
+            }
         }
         const QVariant value = property.read(object);
         if (value.metaType().flags() & QMetaType::PointerToQObject) {

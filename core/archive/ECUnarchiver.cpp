@@ -68,7 +68,7 @@ QHash<QString, QMetaProperty> cachedProperties(const QMetaObject* meta)
     return it.value();
 }
 
-bool restoreColorHandle(ECColorHandle* handle, const QCborValue& value, ECObjectsContainer* colorsFrom, QString* reason)
+bool restoreColorSlot(ECColorSlot* handle, const QCborValue& value, ECObjectsContainer* colorsFrom, QString* reason)
 {
     if (!value.isMap())
         return fail(reason, QStringLiteral("a colour reference is not a map"));
@@ -138,6 +138,21 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
             continue;
         }
         const QMetaProperty& property = *found;
+        // A use of a colour its owner keeps without a handle is read into the bare slot.
+        if (property.metaType() == QMetaType::fromType<ECColorHandle*>()) {
+            const auto* holder = dynamic_cast<const ECColorSlotHolder*>(object);
+            if (ECColorSlot* slot = holder ? holder->colorSlotOfProperty(name) : nullptr) {
+                if (it.value().isNull())
+                    continue;
+                if (!it.value().isMap())
+                    return fail(reason,
+                                QStringLiteral("property %1 of %2 is not an object")
+                                    .arg(name, QString::fromLatin1(object->metaObject()->className())));
+                if (!restoreColorSlot(slot, it.value(), colorsFrom, reason))
+                    return false;
+                continue;
+            }
+        }
         if (property.metaType().flags() & QMetaType::PointerToQObject) {
             QObject* owned = property.read(object).value<QObject*>();
             if (it.value().isNull()) {
@@ -150,7 +165,7 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
                             QStringLiteral("property %1 of %2 is not an object")
                                 .arg(name, QString::fromLatin1(object->metaObject()->className())));
             if (auto* handle = qobject_cast<ECColorHandle*>(owned)) {
-                if (!restoreColorHandle(handle, it.value(), colorsFrom, reason))
+                if (!restoreColorSlot(handle->slot(), it.value(), colorsFrom, reason))
                     return false;
                 continue;
             }

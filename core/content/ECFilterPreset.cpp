@@ -753,8 +753,8 @@ ECFilterPresetRef ECFilterPreset::presetFromObjectFilters(const ECBaseObject* ob
         std::unique_ptr<ECBaseFilter> copy(filter->copy());
         if (!copy)
             return nullptr;
-        for (ECColorHandle* handle : copy->findChildren<ECColorHandle*>())
-            handle->setColorsContainer(nullptr);
+        for (ECColorSlot* slot : ECColorSlot::slotsWithin(copy.get()))
+            slot->setColorsContainer(nullptr);
         archived.append(ECArchiver::encodeValueObject(copy.get()));
     }
     QString name = object->displayName();

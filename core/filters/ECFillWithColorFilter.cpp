@@ -37,35 +37,35 @@ const bool registered = ECBaseFilter::registerFilterClass<ECFillWithColorFilter>
 
 ECFillWithColorFilter::ECFillWithColorFilter(QObject* owner)
     : ECBaseFilter(owner)
-    , m_colorHandle(nullptr, nullptr, this)
+    , m_colorSlot(this)
 {
-    m_colorHandle.color()->setFromPlatformColor(QColor(0, 122, 255));
-    m_colorHandle.setDelegate(this);
+    m_colorSlot.color()->setFromPlatformColor(QColor(0, 122, 255));
+    m_colorSlot.setDelegate(this);
 }
 
 void ECFillWithColorFilter::colorInColorHandleDidChange(ECColorHandle* handle)
 {
-    if (handle == &m_colorHandle)
-        didChangeValue(QStringLiteral("color"));
+    (void)handle; // its only handle, if made
+    didChangeValue(QStringLiteral("color"));
 }
 
 ECFillWithColorFilter::~ECFillWithColorFilter()
 {
-    // The handle goes right after this part of the filter: it tells it nothing meanwhile.
-    m_colorHandle.setDelegate(nullptr);
+    // The slot goes right after this part of the filter: it tells it nothing meanwhile.
+    m_colorSlot.setDelegate(nullptr);
 }
 
 QColor ECFillWithColorFilter::color() const
 {
-    ECColor* c = m_colorHandle.color();
+    ECColor* c = m_colorSlot.color();
     return c ? c->platformColor() : QColor(Qt::black);
 }
 
 void ECFillWithColorFilter::setColor(const QColor& color)
 {
-    if (ECColor* c = m_colorHandle.color())
-        c->setR(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()),
-                &m_colorHandle);
+    if (ECColor* c = m_colorSlot.color())
+        c->setComponentsThrough(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()),
+                                &m_colorSlot);
 }
 
 QVariantList ECFillWithColorFilter::propertyEditDictionaries() const
@@ -87,7 +87,7 @@ void ECFillWithColorFilter::drawFill(QPainter* painter, const ECFilterRenderCont
 void ECFillWithColorFilter::copyAdditionalDataFrom(const ECBaseFilter& source)
 {
     if (auto* other = qobject_cast<const ECFillWithColorFilter*>(&source)) {
-        if (ECColor* c = other->m_colorHandle.color())
-            m_colorHandle.setColor(c);
+        if (ECColor* c = other->m_colorSlot.color())
+            m_colorSlot.setColor(c);
     }
 }

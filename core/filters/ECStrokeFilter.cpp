@@ -57,34 +57,34 @@ double finiteOr(double value, double fallback) { return std::isfinite(value) ? v
 
 ECStrokeFilter::ECStrokeFilter(QObject* owner)
     : ECBaseFilter(owner)
-    , m_colorHandle(nullptr, nullptr, this)
+    , m_colorSlot(this)
 {
-    m_colorHandle.setDelegate(this);
+    m_colorSlot.setDelegate(this);
 }
 
 void ECStrokeFilter::colorInColorHandleDidChange(ECColorHandle* handle)
 {
-    if (handle == &m_colorHandle)
-        didChangeValue(QStringLiteral("color"));
+    (void)handle; // its only handle, if made
+    didChangeValue(QStringLiteral("color"));
 }
 
 ECStrokeFilter::~ECStrokeFilter()
 {
-    // The handle goes right after this part of the filter: it tells it nothing meanwhile.
-    m_colorHandle.setDelegate(nullptr);
+    // The slot goes right after this part of the filter: it tells it nothing meanwhile.
+    m_colorSlot.setDelegate(nullptr);
 }
 
 QColor ECStrokeFilter::color() const
 {
-    ECColor* c = m_colorHandle.color();
+    ECColor* c = m_colorSlot.color();
     return c ? c->platformColor() : QColor(Qt::black);
 }
 
 void ECStrokeFilter::setColor(const QColor& color)
 {
-    if (ECColor* c = m_colorHandle.color())
-        c->setR(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()),
-                &m_colorHandle);
+    if (ECColor* c = m_colorSlot.color())
+        c->setComponentsThrough(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()),
+                                &m_colorSlot);
 }
 
 void ECStrokeFilter::setWidth(double width)
@@ -229,8 +229,8 @@ QRectF ECStrokeFilter::drawingBounds(const QRectF& outlineBounds, const ECFilter
 void ECStrokeFilter::copyAdditionalDataFrom(const ECBaseFilter& source)
 {
     if (auto* other = qobject_cast<const ECStrokeFilter*>(&source)) {
-        if (ECColor* c = other->m_colorHandle.color())
-            m_colorHandle.setColor(c);
+        if (ECColor* c = other->m_colorSlot.color())
+            m_colorSlot.setColor(c);
     }
 }
 

@@ -12,7 +12,7 @@
 #include <optional>
 
 // Strokes the outline (centred on it) after the fill.
-class ECStrokeFilter : public ECBaseFilter, public ECColorHandleDelegate {
+class ECStrokeFilter : public ECBaseFilter, public ECColorHandleDelegate, public ECColorSlotHolder {
     Q_OBJECT
     Q_MOC_INCLUDE("core/model/ECColorHandle.h")
     Q_PROPERTY(ECColorHandle* colorHandle READ colorHandle)
@@ -34,7 +34,7 @@ public:
     explicit ECStrokeFilter(QObject* owner = nullptr);
     ~ECStrokeFilter() override;
 
-    ECColorHandle* colorHandle() const { return &m_colorHandle; }
+    ECColorHandle* colorHandle() const { return m_colorSlot.handle(); }
     QColor color() const;
     void setColor(const QColor& color);
     double width() const { return m_width; }
@@ -65,14 +65,19 @@ public:
     // Its handle tells it as its delegate: a signal connection per filter costs hundreds of
     // bytes, which an imported drawing of many paths pays hundreds of thousands of times.
     void colorInColorHandleDidChange(ECColorHandle* handle) override;
+    void appendColorSlots(QList<ECColorSlot*>* into) const override { into->append(&m_colorSlot); }
+    ECColorSlot* colorSlotOfProperty(const QString& name) const override
+    {
+        return name == QLatin1String("colorHandle") ? &m_colorSlot : nullptr;
+    }
 
 protected:
     void copyAdditionalDataFrom(const ECBaseFilter& source) override;
 
 private:
-    // Part of the filter (its child all the same): one allocation fewer for each of the
-    // hundreds of thousands of paths a drawing may hold.
-    mutable ECColorHandle m_colorHandle;
+    // The handle is made when something asks for it: drawing, reading and saving need only
+    // the slot, and a handle per filter would cost a drawing of many paths a QObject each.
+    mutable ECColorSlot m_colorSlot;
     double m_width = 2.0;
     int m_lineJoin = JoinMiter;
     int m_lineCap = CapButt;

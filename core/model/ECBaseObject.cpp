@@ -377,9 +377,9 @@ void ECBaseObject::attachFilter(ECBaseFilter* filter, int index)
     m_filters.insert(std::clamp<qsizetype>(index, 0, m_filters.size()), filter);
     // The filter's colours join this artboard's colours.
     if (m_container) {
-        for (ECColorHandle* handle : filter->findChildren<ECColorHandle*>()) {
-            if (handle->colorsContainer() != m_container->colorsContainer())
-                handle->setColorsContainer(m_container->colorsContainer());
+        for (ECColorSlot* slot : ECColorSlot::slotsWithin(filter)) {
+            if (slot->colorsContainer() != m_container->colorsContainer())
+                slot->setColorsContainer(m_container->colorsContainer());
         }
     }
     didChangeValue(QStringLiteral("filters"));

@@ -76,6 +76,11 @@ void ECColor::setComponentsRaw(float r, float g, float b, float a)
 
 void ECColor::setR(float r, float g, float b, float a, ECColorHandle* fromColorHandle)
 {
+    setComponentsThrough(r, g, b, a, fromColorHandle ? fromColorHandle->slot() : nullptr);
+}
+
+void ECColor::setComponentsThrough(float r, float g, float b, float a, ECColorSlot* fromColorHandle)
+{
     const float nr = clamp01(r), ng = clamp01(g), nb = clamp01(b), na = clamp01(a);
     if (nr == m_r && ng == m_g && nb == m_b && na == m_a)
         return;
@@ -128,9 +133,9 @@ void ECColor::announceComponents()
                                     QStringLiteral("generatedColorDescription") };
     for (const QString& key : keys)
         emit valueChanged(key);
-    const QList<ECColorHandle*> handles = colorHandles();
-    for (ECColorHandle* handle : handles)
-        handle->colorDidChange();
+    const QList<ECColorSlot*> slotList = colorSlots();
+    for (ECColorSlot* slot : slotList)
+        slot->colorDidChange();
     for (ECBaseObject* object : findReferencingBaseObjectsOfColor())
         object->didChangeValue(QStringLiteral("colors"));
 }
@@ -155,8 +160,10 @@ void ECColor::setUserColorDescription(const QString& text)
     ECPropertyUndo::record(undoManager(), this, QStringLiteral("userColorDescription"), old, text,
                            QStringLiteral("userColorDescription:") + m_uniqueIdentifier.toString());
     emit valueChanged(QStringLiteral("userColorDescription"));
-    for (ECColorHandle* handle : colorHandles())
-        emit handle->valueChanged(QStringLiteral("userColorDescription"));
+    for (ECColorSlot* slot : colorSlots()) {
+        if (ECColorHandle* handle = slot->existingHandle())
+            emit handle->valueChanged(QStringLiteral("userColorDescription"));
+    }
 }
 
 QString ECColor::generatedColorDescription() const
@@ -190,22 +197,30 @@ QString ECColor::colorHash() const
     return QStringLiteral("%1,%2,%3,%4").arg(double(m_r)).arg(double(m_g)).arg(double(m_b)).arg(double(m_a));
 }
 
+QList<ECColorSlot*> ECColor::colorSlots() const
+{
+    QList<ECColorSlot*> found;
+    for (const HandleEntry& entry : m_handles) {
+        // Entries not yet swept name slots that left.
+        if (isCurrent(entry))
+            found.append(entry.handle);
+    }
+    return found;
+}
+
 QList<ECColorHandle*> ECColor::colorHandles() const
 {
     QList<ECColorHandle*> handles;
-    for (const HandleEntry& entry : m_handles) {
-        // Entries not yet swept name handles that left.
-        if (isCurrent(entry))
-            handles.append(entry.handle);
-    }
+    for (ECColorSlot* slot : colorSlots())
+        handles.append(slot->handle());
     return handles;
 }
 
 QSet<ECBaseObject*> ECColor::findReferencingBaseObjectsOfColor() const
 {
     QSet<ECBaseObject*> objects;
-    for (ECColorHandle* handle : colorHandles()) {
-        for (QObject* p = handle->parent(); p; p = p->parent()) {
+    for (ECColorSlot* slot : colorSlots()) {
+        for (QObject* p = slot->owner(); p; p = p->parent()) {
             if (auto* object = qobject_cast<ECBaseObject*>(p)) {
                 objects.insert(object);
                 break;
@@ -282,7 +297,7 @@ void ECColor::drawColorIndicatorOfColor(const ECColor* color, QPainter* painter,
     painter->restore();
 }
 
-void ECColor::registerHandle(ECColorHandle* handle)
+void ECColor::registerHandle(ECColorSlot* handle)
 {
     if (!m_indexed) {
         // Most colours serve a few handles: a short list is walked and no set is kept, which
@@ -310,7 +325,7 @@ void ECColor::registerHandle(ECColorHandle* handle)
     emit valueChanged(QStringLiteral("colorHandles"));
 }
 
-void ECColor::unregisterHandle(ECColorHandle* handle)
+void ECColor::unregisterHandle(ECColorSlot* handle)
 {
     if (!m_indexed)
         m_handles.removeIf([handle](const HandleEntry& entry) { return entry.handle == handle; });

@@ -13,6 +13,7 @@
 
 class ECColorsContainer;
 class ECColorHandle;
+class ECColorSlot;
 class ECBaseObject;
 class QPainter;
 class QUndoStack;
@@ -57,6 +58,8 @@ public:
     // a generated colour shared with other handles is not changed: that handle is moved to
     // a new colour of the new value instead (one undo step).
     void setR(float r, float andG, float andB, float andA, ECColorHandle* fromColorHandle = nullptr);
+    // The same, from a use that may have no handle.
+    void setComponentsThrough(float r, float g, float b, float a, ECColorSlot* use);
 
     bool isUserCreated() const { return m_isUserCreated; }
     void setIsUserCreated(bool flag); // undoable, announces "colors" on the container
@@ -66,7 +69,10 @@ public:
     QString colorHash() const;
     bool isOpaque() const { return m_a >= 1.0f; }
 
+    // Every use as a handle (made for bare slots that had none).
     QList<ECColorHandle*> colorHandles() const;
+    // Every use, without making handles.
+    QList<ECColorSlot*> colorSlots() const;
     ECColorsContainer* colorsContainer() const;
     QUndoStack* undoManager() const;
     // The objects whose handles point at this colour; empty when none.
@@ -89,12 +95,13 @@ signals:
 
 private:
     friend class ECColorHandle;
+    friend class ECColorSlot;
     friend class ECColorsContainer;
     friend class ECObjectsContainer;
     void setComponentsRaw(float r, float g, float b, float a);
     void announceComponents();
-    void registerHandle(ECColorHandle* handle);
-    void unregisterHandle(ECColorHandle* handle);
+    void registerHandle(ECColorSlot* slot);
+    void unregisterHandle(ECColorSlot* slot);
     void sweepHandles();
 
     ECIdentifier m_uniqueIdentifier;
@@ -104,11 +111,11 @@ private:
     // colour, one of hundreds of thousands in a large drawing, a size class smaller.
     bool m_indexed = false;
     QString m_userColorDescription;
-    // Handles hold no guarded pointer to their colour nor the colour to them (one allocation
-    // each, per handle, in a drawing of many colours): a handle unregisters as it goes and a
-    // colour clears its handles' pointer as it goes.
+    // Slots hold no guarded pointer to their colour nor the colour to them (one allocation
+    // each, per slot, in a drawing of many colours): a slot unregisters as it goes and a
+    // colour clears its slots' pointer as it goes.
     struct HandleEntry {
-        ECColorHandle* handle = nullptr;
+        ECColorSlot* handle = nullptr;
         quint64 serial = 0;
     };
     // In registration order. Exact until the list grows long (m_indexed); from then on an
@@ -116,7 +123,7 @@ private:
     // a handle gone is never dereferenced, however its address is reused).
     // The first entry in place: most colours serve one handle.
     QVarLengthArray<HandleEntry, 1> m_handles;
-    QHash<ECColorHandle*, quint64> m_handleIndex;
+    QHash<ECColorSlot*, quint64> m_handleIndex;
     quint64 m_nextSerial = 0;
     // Whether an entry of m_handles names a handle still registered (always, until indexed).
     bool isCurrent(const HandleEntry& entry) const;

@@ -6,34 +6,55 @@
 #include "core/model/ECColorsContainer.h"
 #include "core/support/ECUndo.h"
 
-ECColorHandle::ECColorHandle(ECColorsContainer* container, ECColorHandleDelegate* delegate, QObject* owner)
-    : QObject(owner)
-    , m_container(container)
+#include <QCoreApplication>
+
+ECColorSlot::ECColorSlot(QObject* owner, ECColorsContainer* container, ECColorHandleDelegate* delegate)
+    : m_container(container)
     , m_delegate(delegate)
+    , m_owner(owner)
 {
     if (container) {
         pointAtRaw(container->colorMatchingOrAdding(0, 0, 0, 1));
     } else {
         m_ownedColor = new ECColor(nullptr);
-        m_ownedColor->setParent(this);
+        m_ownedColor->setParent(owner);
         pointAtRaw(m_ownedColor);
     }
 }
 
-ECColorHandle::~ECColorHandle()
+ECColorSlot::~ECColorSlot()
 {
+    if (m_madeHandle && m_handle) {
+        ECColorHandle* handle = m_handle;
+        m_handle = nullptr;
+        handle->m_slot = nullptr;
+        delete handle;
+    }
     if (m_color)
         m_color->unregisterHandle(this);
+    m_color = nullptr;
+    delete m_ownedColor;
 }
 
-QUndoStack* ECColorHandle::undoManager() const
+ECColorHandle* ECColorSlot::handle()
+{
+    if (!m_handle) {
+        m_handle = new ECColorHandle(this);
+        m_madeHandle = true;
+    }
+    return m_handle;
+}
+
+ECColorsContainer* ECColorSlot::colorsContainer() const { return m_container.data(); }
+
+QUndoStack* ECColorSlot::undoManager() const
 {
     if (m_container && m_container->undoManager())
         return m_container->undoManager();
-    return m_latestUndoManager.data();
+    return m_handle ? m_handle->m_latestUndoManager.data() : nullptr;
 }
 
-void ECColorHandle::pointAtRaw(ECColor* color)
+void ECColorSlot::pointAtRaw(ECColor* color)
 {
     if (m_color == color)
         return;
@@ -45,15 +66,17 @@ void ECColorHandle::pointAtRaw(ECColor* color)
     colorDidChange();
 }
 
-void ECColorHandle::colorDidChange()
+void ECColorSlot::colorDidChange()
 {
-    emit valueChanged(QStringLiteral("color"));
-    emit valueChanged(QStringLiteral("colorString"));
+    if (m_handle) {
+        emit m_handle->valueChanged(QStringLiteral("color"));
+        emit m_handle->valueChanged(QStringLiteral("colorString"));
+    }
     if (m_delegate)
-        m_delegate->colorInColorHandleDidChange(this);
+        m_delegate->colorInColorHandleDidChange(m_handle);
 }
 
-void ECColorHandle::setColor(ECColor* color)
+void ECColorSlot::setColor(ECColor* color)
 {
     if (!color || color == m_color)
         return;
@@ -63,15 +86,15 @@ void ECColorHandle::setColor(ECColor* color)
             target = m_container->colorMatchingOrAdding(color->r(), color->g(), color->b(), color->a());
         }
     } else {
-        // A free handle keeps its own copy.
+        // A free slot keeps its own copy.
         ECColor* copy = color->copy();
-        copy->setParent(this);
+        copy->setParent(m_owner);
         ECColor* oldOwned = m_ownedColor;
         m_ownedColor = copy;
         target = copy;
         pointAtRaw(target);
-        // The handle no longer points at it and nothing else may: deleted now, not queued
-        // (a queued delete per handle makes every later thread move scan the event queue).
+        // The slot no longer points at it and nothing else may: deleted now, not queued
+        // (a queued delete per slot makes every later thread move scan the event queue).
         delete oldOwned;
         return;
     }
@@ -80,61 +103,21 @@ void ECColorHandle::setColor(ECColor* color)
     QPointer<ECColor> old = m_color;
     QPointer<ECColor> next = target;
     pointAtRaw(target);
-    QPointer<ECColorHandle> self = this;
+    // The slot lives as long as its owner.
+    QPointer<QObject> owner = m_owner;
     ECUndo::record(
-        undoManager(), tr("Change Color"),
-        [self, old] {
-            if (self && old)
-                self->pointAtRaw(old);
+        undoManager(), QCoreApplication::translate("ECColorHandle", "Change Color"),
+        [this, owner, old] {
+            if (owner && old)
+                pointAtRaw(old);
         },
-        [self, next] {
-            if (self && next)
-                self->pointAtRaw(next);
+        [this, owner, next] {
+            if (owner && next)
+                pointAtRaw(next);
         });
 }
 
-QString ECColorHandle::colorString() const
-{
-    if (!m_color)
-        return {};
-    const QColor c = m_color->platformColor();
-    return QStringLiteral("#%1%2%3%4")
-        .arg(c.red(), 2, 16, QLatin1Char('0'))
-        .arg(c.green(), 2, 16, QLatin1Char('0'))
-        .arg(c.blue(), 2, 16, QLatin1Char('0'))
-        .arg(c.alpha(), 2, 16, QLatin1Char('0'));
-}
-
-void ECColorHandle::setColorString(const QString& text)
-{
-    QString value = text.trimmed();
-    if (!value.startsWith(QLatin1Char('#')))
-        value.prepend(QLatin1Char('#'));
-    if (!m_color || (value.size() != 7 && value.size() != 9))
-        return;
-    bool ok = false;
-    const uint rgb = value.mid(1, 6).toUInt(&ok, 16);
-    if (!ok)
-        return;
-    uint alpha = 255;
-    if (value.size() == 9) {
-        alpha = value.mid(7, 2).toUInt(&ok, 16);
-        if (!ok)
-            return;
-    }
-    m_color->setR(((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f, (rgb & 0xff) / 255.0f, alpha / 255.0f,
-                  this);
-}
-
-QString ECColorHandle::userColorDescription() const { return m_color ? m_color->userColorDescription() : QString(); }
-
-void ECColorHandle::setUserColorDescription(const QString& text)
-{
-    if (m_color)
-        m_color->setUserColorDescription(text);
-}
-
-void ECColorHandle::setColorsContainer(ECColorsContainer* container)
+void ECColorSlot::setColorsContainer(ECColorsContainer* container)
 {
     if (container == m_container)
         return;
@@ -148,15 +131,16 @@ void ECColorHandle::setColorsContainer(ECColorsContainer* container)
         dropOwnedColor(oldOwned);
     } else {
         auto* copy = new ECColor(nullptr);
-        copy->setParent(this);
+        copy->setParent(m_owner);
         copy->setComponentsRaw(r, g, b, a);
         m_ownedColor = copy;
         pointAtRaw(copy);
     }
-    emit valueChanged(QStringLiteral("colorsContainer"));
+    if (m_handle)
+        emit m_handle->valueChanged(QStringLiteral("colorsContainer"));
 }
 
-void ECColorHandle::attachToContainerColorRaw(ECColor* color)
+void ECColorSlot::attachToContainerColorRaw(ECColor* color)
 {
     if (!color || !color->colorsContainer())
         return;
@@ -166,19 +150,144 @@ void ECColorHandle::attachToContainerColorRaw(ECColor* color)
     m_ownedColor = nullptr;
     pointAtRaw(color);
     dropOwnedColor(oldOwned);
-    if (containerChanged)
-        emit valueChanged(QStringLiteral("colorsContainer"));
+    if (containerChanged && m_handle)
+        emit m_handle->valueChanged(QStringLiteral("colorsContainer"));
 }
 
-void ECColorHandle::dropOwnedColor(ECColor* owned)
+void ECColorSlot::dropOwnedColor(ECColor* owned)
 {
+    if (!owned)
+        return;
     delete owned;
-    // The owned colour was the handle's only child; the emptied list of children would stay
-    // allocated, once per handle of every path read from a file.
-    if (d_ptr->children.isEmpty())
-        d_ptr->children = QObjectList();
+    // The owned colour may have been the owner's only child; the emptied list of children
+    // would stay allocated, once per use of every path read from a file.
+    if (m_owner && m_owner->children().isEmpty())
+        const_cast<QObjectList&>(m_owner->children()) = QObjectList();
 }
 
-ECColorsContainer* ECColorHandle::colorsContainer() const { return m_container.data(); }
+QList<ECColorSlot*> ECColorSlot::slotsWithin(const QObject* root)
+{
+    QList<ECColorSlot*> found;
+    if (!root)
+        return found;
+    auto visit = [&found](const QObject* object) {
+        if (const auto* holder = dynamic_cast<const ECColorSlotHolder*>(object))
+            holder->appendColorSlots(&found);
+        // A handle made for a holder's slot is found through the holder.
+        else if (const auto* handle = qobject_cast<const ECColorHandle*>(object); handle && handle->m_ownSlot)
+            found.append(handle->m_slot);
+    };
+    visit(root);
+    for (QObject* child : root->findChildren<QObject*>())
+        visit(child);
+    return found;
+}
 
-ECColor* ECColorHandle::color() const { return m_color; }
+ECColorHandle::ECColorHandle(ECColorsContainer* container, ECColorHandleDelegate* delegate, QObject* owner)
+    : QObject(owner)
+{
+    m_ownSlot.emplace(this, container, delegate);
+    m_slot = &*m_ownSlot;
+    m_slot->m_handle = this;
+}
+
+ECColorHandle::ECColorHandle(ECColorSlot* slot)
+    : QObject(slot->owner())
+    , m_slot(slot)
+{
+}
+
+ECColorHandle::~ECColorHandle()
+{
+    // A handle made for a bare slot may go first (its owner deleting its children).
+    if (m_slot && !m_ownSlot && m_slot->m_handle == this) {
+        m_slot->m_handle = nullptr;
+        m_slot->m_madeHandle = false;
+    }
+    if (m_ownSlot)
+        m_ownSlot->m_handle = nullptr;
+}
+
+QUndoStack* ECColorHandle::undoManager() const
+{
+    if (m_slot)
+        return m_slot->undoManager();
+    return m_latestUndoManager.data();
+}
+
+void ECColorHandle::setColor(ECColor* color)
+{
+    if (m_slot)
+        m_slot->setColor(color);
+}
+
+QString ECColorHandle::colorString() const
+{
+    ECColor* color = this->color();
+    if (!color)
+        return {};
+    const QColor c = color->platformColor();
+    return QStringLiteral("#%1%2%3%4")
+        .arg(c.red(), 2, 16, QLatin1Char('0'))
+        .arg(c.green(), 2, 16, QLatin1Char('0'))
+        .arg(c.blue(), 2, 16, QLatin1Char('0'))
+        .arg(c.alpha(), 2, 16, QLatin1Char('0'));
+}
+
+void ECColorHandle::setColorString(const QString& text)
+{
+    ECColor* color = this->color();
+    QString value = text.trimmed();
+    if (!value.startsWith(QLatin1Char('#')))
+        value.prepend(QLatin1Char('#'));
+    if (!color || (value.size() != 7 && value.size() != 9))
+        return;
+    bool ok = false;
+    const uint rgb = value.mid(1, 6).toUInt(&ok, 16);
+    if (!ok)
+        return;
+    uint alpha = 255;
+    if (value.size() == 9) {
+        alpha = value.mid(7, 2).toUInt(&ok, 16);
+        if (!ok)
+            return;
+    }
+    color->setR(((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f, (rgb & 0xff) / 255.0f, alpha / 255.0f,
+                this);
+}
+
+QString ECColorHandle::userColorDescription() const
+{
+    ECColor* color = this->color();
+    return color ? color->userColorDescription() : QString();
+}
+
+void ECColorHandle::setUserColorDescription(const QString& text)
+{
+    if (ECColor* color = this->color())
+        color->setUserColorDescription(text);
+}
+
+void ECColorHandle::setColorsContainer(ECColorsContainer* container)
+{
+    if (m_slot)
+        m_slot->setColorsContainer(container);
+}
+
+void ECColorHandle::attachToContainerColorRaw(ECColor* color)
+{
+    if (m_slot)
+        m_slot->attachToContainerColorRaw(color);
+}
+
+void ECColorHandle::setDelegate(ECColorHandleDelegate* delegate)
+{
+    if (m_slot)
+        m_slot->setDelegate(delegate);
+}
+
+ECColorHandleDelegate* ECColorHandle::delegate() const { return m_slot ? m_slot->delegate() : nullptr; }
+
+ECColorsContainer* ECColorHandle::colorsContainer() const { return m_slot ? m_slot->colorsContainer() : nullptr; }
+
+ECColor* ECColorHandle::color() const { return m_slot ? m_slot->color() : nullptr; }

@@ -170,8 +170,8 @@ void ECColorsContainer::mergeEqualGeneratedColorsRaw()
             first.insert(key, color);
             continue;
         }
-        for (ECColorHandle* handle : color->colorHandles())
-            handle->attachToContainerColorRaw(keep);
+        for (ECColorSlot* slot : color->colorSlots())
+            slot->attachToContainerColorRaw(keep);
         merged.append(color);
     }
     for (ECColor* color : std::as_const(merged)) {
@@ -233,7 +233,7 @@ void ECColorsContainer::removeColor(ECColor* color)
         });
 }
 
-int ECColorsContainer::usageCount(const ECColor* color) { return color ? int(color->colorHandles().size()) : 0; }
+int ECColorsContainer::usageCount(const ECColor* color) { return color ? int(color->colorSlots().size()) : 0; }
 
 namespace {
 

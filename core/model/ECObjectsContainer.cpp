@@ -418,9 +418,9 @@ void ECObjectsContainer::placeObjectRaw(ECBaseObject* object, ECGroupObject* gro
         object->setObjectsContainer(this);
     }
     // Colours follow the object into this artboard.
-    for (ECColorHandle* handle : object->findChildren<ECColorHandle*>()) {
-        if (handle->colorsContainer() != m_colorsContainer)
-            handle->setColorsContainer(m_colorsContainer);
+    for (ECColorSlot* slot : ECColorSlot::slotsWithin(object)) {
+        if (slot->colorsContainer() != m_colorsContainer)
+            slot->setColorsContainer(m_colorsContainer);
     }
     announceObjects(object, nullptr, !group);
     notifyChanged({ object });

@@ -267,8 +267,8 @@ QList<ECBaseObject*> ECObjectsContainer::objectsFromPasteboardData(const QByteAr
         scratch->unplaceObjectRaw(object);
         object->setObjectsContainer(nullptr);
         // The scratch colours go with the scratch artboard: keep the values in the handles.
-        for (ECColorHandle* handle : object->findChildren<ECColorHandle*>())
-            handle->setColorsContainer(nullptr);
+        for (ECColorSlot* slot : ECColorSlot::slotsWithin(object))
+            slot->setColorsContainer(nullptr);
     }
     scratch->teardown();
     if (objects.isEmpty())

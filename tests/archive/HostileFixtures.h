@@ -249,7 +249,7 @@ inline QByteArray sharedColour(int objects)
         rect->setPosition(QPointF(i % 300, i / 300));
         rect->setScale(QSizeF(2, 2));
         container->placeObjectRaw(rect, nullptr, i);
-        if (ECColorHandle* fill = rect->findChild<ECColorHandle*>())
+        for (ECColorSlot* fill : ECColorSlot::slotsWithin(rect))
             fill->attachToContainerColorRaw(colour);
     }
     return bytesOf(document);

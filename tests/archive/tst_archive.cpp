@@ -7,6 +7,7 @@
 #include "core/archive/ECDocumentLimits.h"
 #include "core/archive/ECUnarchiver.h"
 #include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECStrokeFilter.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
@@ -31,6 +32,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QThread>
 #include <QtConcurrent>
 #include <QtTest>
@@ -220,6 +222,84 @@ private slots:
             QVERIFY(compact.open(QIODevice::WriteOnly));
             compact.write(ECDocument::archiveDocument(document.get()));
         }
+    }
+
+    // A drawing keeps the colours of its fills and strokes without an object per use: reading,
+    // drawing and writing make none. One is made when asked for, and it is that use: edits
+    // through it reach the style and undo, and it goes with the style.
+    void styleColoursNeedNoHandleUntilAsked()
+    {
+        std::unique_ptr<ECDocument> made(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        auto* shape = ECDrawingBuilder::place<ECRectObject>(made->primaryObjectsContainer(), { 50, 50 }, { 40, 40 });
+        ECDrawingBuilder::fill(shape, QColor(200, 20, 20));
+        ECDrawingBuilder::stroke(shape, QColor(0, 0, 200), 2);
+        const QByteArray bytes = ECDocument::archiveDocument(made.get());
+        std::unique_ptr<ECDocument> copy(ECDocument::unarchiveDocumentWithData(bytes));
+        QVERIFY(copy);
+        ECObjectsContainer* board = copy->primaryObjectsContainer();
+        ECBaseObject* object = board->objects().value(0);
+        QVERIFY(object);
+        ECFillWithColorFilter* fill = nullptr;
+        ECStrokeFilter* stroke = nullptr;
+        for (ECBaseFilter* filter : object->filters()) {
+            fill = fill ? fill : qobject_cast<ECFillWithColorFilter*>(filter);
+            stroke = stroke ? stroke : qobject_cast<ECStrokeFilter*>(filter);
+        }
+        QVERIFY(fill && stroke);
+        QCOMPARE(fill->color(), QColor(200, 20, 20));
+        QCOMPARE(stroke->color(), QColor(0, 0, 200));
+        const QImage image
+            = ECCompositor::imageFromObjectsContainer(board, board->size(), 1.0, true, false).createCGImageRef();
+        QCOMPARE(image.pixelColor(50, 50), QColor(200, 20, 20));
+        QCOMPARE(ECDocument::archiveDocument(copy.get()), bytes);
+        QVERIFY(copy->findChildren<ECColorHandle*>().isEmpty());
+        // Each colour counts its use once, handle or not.
+        ECColor* red = ECColorSlot::slotsWithin(fill).value(0)->color();
+        QCOMPARE(red->colorSlots().size(), 1);
+        QCOMPARE(ECColorsContainer::usageCount(red), 1);
+
+        ECColorHandle* handle = fill->colorHandle();
+        QVERIFY(handle);
+        QCOMPARE(fill->colorHandle(), handle);
+        QCOMPARE(handle->parent(), fill);
+        QCOMPARE(handle->color(), red);
+        QCOMPARE(red->colorHandles(), QList<ECColorHandle*> { handle });
+        QCOMPARE(red->colorSlots().size(), 1);
+        QSignalSpy told(handle, &ECColorHandle::valueChanged);
+        ECColor* green = board->colorsContainer()->colorMatchingOrAdding(0, 0.5f, 0, 1);
+        ECUndo::closeImplicitGroup(copy->undoManager());
+        handle->setColor(green);
+        QCOMPARE(fill->color(), green->platformColor());
+        QVERIFY(told.count() > 0);
+        ECUndo::closeImplicitGroup(copy->undoManager());
+        copy->undoManager()->undo();
+        QCOMPARE(fill->color(), QColor(200, 20, 20));
+        QCOMPARE(handle->color(), red);
+        // An edit of the colour itself reaches the handle and the style alike.
+        told.clear();
+        red->setR(1, 1, 0, 1);
+        QCOMPARE(fill->color(), QColor(255, 255, 0));
+        QCOMPARE(handle->colorString(), QStringLiteral("#ffff00ff"));
+        QVERIFY(told.count() > 0);
+        // Written through the bare slot and through the handle alike.
+        std::unique_ptr<ECDocument> again(
+            ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(copy.get())));
+        QVERIFY(again);
+        auto* readFill = qobject_cast<ECFillWithColorFilter*>(
+            again->primaryObjectsContainer()->objects().value(0)->filters().value(
+                fill == object->filters().value(0) ? 0 : 1));
+        QVERIFY(readFill);
+        QCOMPARE(readFill->color(), QColor(255, 255, 0));
+        // The handle goes with its style, and its colour no longer counts it.
+        QPointer<ECColorHandle> guard = handle;
+        QPointer<ECFillWithColorFilter> fillGuard = fill;
+        object->removeFilter(fill);
+        ECUndo::closeImplicitGroup(copy->undoManager());
+        copy->undoManager()->clear();
+        QTRY_VERIFY(fillGuard.isNull());
+        QVERIFY(guard.isNull());
+        QVERIFY(red->colorSlots().isEmpty());
+        QVERIFY(red->colorHandles().isEmpty());
     }
 
     void roundTripKeepsEveryProperty()
@@ -1209,7 +1289,7 @@ private slots:
         auto* first = ECDrawingBuilder::place<ECRectObject>(board, { 50, 50 }, { 40, 40 });
         first->setUniqueIdentifier(shared);
         ECDrawingBuilder::fill(first, QColor(200, 20, 20));
-        ECColor* red = first->findChild<ECColorHandle*>()->color();
+        ECColor* red = ECColorSlot::slotsWithin(first).value(0)->color();
         red->setIsUserCreated(true);
         red->setUniqueIdentifier(shared);
         auto* second = ECDrawingBuilder::place<ECRectObject>(board, { 150, 50 }, { 40, 40 });
@@ -1295,7 +1375,7 @@ private slots:
         ECColor* red = board->colorsContainer()->colorWithUniqueIdentifier(shared);
         QVERIFY(red);
         QCOMPARE(board->colorsContainer()->colors().first(), red);
-        QCOMPARE(first->findChild<ECColorHandle*>()->color(), red);
+        QCOMPARE(ECColorSlot::slotsWithin(first).value(0)->color(), red);
         QVERIFY(red->r() > 0.5f);
         // Saved and reopened as it is: nothing more to mend, the same bytes again.
         const QByteArray saved = ECDocument::archiveDocument(document.get());

@@ -464,9 +464,11 @@ private slots:
         QCOMPARE(delegate.changes, 1);
         QVERIFY(delegate.lastChanged.contains(drawing));
         QCOMPARE(drawing->objectsContainer(), b.container());
-        for (ECColorHandle* handle : drawing->findChildren<ECColorHandle*>()) {
-            QCOMPARE(handle->colorsContainer(), b.container()->colorsContainer());
-            QVERIFY(b.container()->colorsContainer()->colors().contains(handle->color()));
+        const QList<ECColorSlot*> uses = ECColorSlot::slotsWithin(drawing);
+        QVERIFY(!uses.isEmpty());
+        for (ECColorSlot* use : uses) {
+            QCOMPARE(use->colorsContainer(), b.container()->colorsContainer());
+            QVERIFY(b.container()->colorsContainer()->colors().contains(use->color()));
         }
         b.stack()->undo();
         QVERIFY(!b.container()->containsObject(drawing));

@@ -42,8 +42,10 @@ ECFilterPresetRef builtInPreset(const QString& name)
 QList<ECColorHandle*> colorHandlesOf(const ECBaseObject* object)
 {
     QList<ECColorHandle*> handles;
-    for (QObject* filter : object->filters())
-        handles << filter->findChildren<ECColorHandle*>();
+    for (QObject* filter : object->filters()) {
+        for (ECColorSlot* slot : ECColorSlot::slotsWithin(filter))
+            handles << slot->handle();
+    }
     return handles;
 }
 
