@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 namespace {
 
 QList<ECExportLayer> sampleLayers()
@@ -49,6 +51,7 @@ private slots:
     void psdReadByImageMagick();
     void psdLongNamesAreCutAtCharacters();
     void psdRefusesBadInput();
+    void psdOfManyLargeLayersNeedsFewFiles();
     void pngLayersNamesSortBottomToTop();
     void pngLayersFolderHoldsCanvasSizedImages();
     void pngLayersFailures();
@@ -195,6 +198,51 @@ void TestLayeredWriters::psdRefusesBadInput()
     QVERIFY(!error.isEmpty());
     for (const char* name : { "zero.psd", "huge.psd", "wrong.psd" })
         QVERIFY(!QFile::exists(m_dir.filePath(QString::fromLatin1(name))));
+}
+
+// Layers too large to wait in memory wait in one temporary file, not in four each: with few
+// descriptors left (a desktop allows 1,024), a drawing of many large layers still exports.
+void TestLayeredWriters::psdOfManyLargeLayersNeedsFewFiles()
+{
+    const QSize size(1500, 1500); // 9 MB a layer: more than one layer may keep in memory
+    QList<ECPSDWriter::RenderedLayer> layers;
+    for (int i = 0; i < 12; ++i) {
+        const QColor colour = QColor::fromHsv(i * 30, 200, 220);
+        layers.append({ QStringLiteral("Band %1").arg(i), [colour, i](QPainter* p, const QRectF&) {
+                           p->fillRect(QRect(i * 100, 0, 100, 1500), colour);
+                       } });
+    }
+    const auto merged = [&layers](QPainter* p, const QRectF& region) {
+        for (const ECPSDWriter::RenderedLayer& layer : std::as_const(layers))
+            layer.paint(p, region);
+    };
+    ECStripRenderer::Options options;
+    options.threads = 4;
+    const QString path = m_dir.filePath(QStringLiteral("bands.psd"));
+    QString error;
+    bool written = false;
+    {
+        // A few descriptors more than are open now: fewer than four a layer.
+        rlimit was {};
+        QVERIFY(getrlimit(RLIMIT_NOFILE, &was) == 0);
+        const rlimit tight { rlim_t(QDir(QStringLiteral("/proc/self/fd")).count() + 12), was.rlim_max };
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &tight) == 0);
+        written = ECPSDWriter::writeRendered(path, size, layers, QColor(), merged, options,
+                                             QStringLiteral("Background"), &error);
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &was) == 0);
+    }
+    QVERIFY2(written, qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const PSDSummary psd = readPSD(file.readAll());
+    QVERIFY(psd.valid);
+    QCOMPARE(psd.layerCount, 12);
+    for (int i = 0; i < 12; ++i) {
+        const PSDLayerRecord& layer = psd.layers.at(i);
+        QCOMPARE(layer.bounds, QRect(QPoint(), size));
+        QCOMPARE(layer.pixels.pixelColor(i * 100 + 50, 700).rgba(), QColor::fromHsv(i * 30, 200, 220).rgba());
+        QCOMPARE(layer.pixels.pixelColor((i + 1) % 12 * 100 + 50, 700).alpha(), 0);
+    }
 }
 
 void TestLayeredWriters::pngLayersNamesSortBottomToTop()

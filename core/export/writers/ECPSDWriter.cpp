@@ -121,34 +121,73 @@ QByteArray unicodeNameBlock(const QString& name)
     return block;
 }
 
-// Channel data packed strip by strip: one spool per channel with the packed rows, and every
-// row's packed size. Rows of a strip arrive for all channels at once, while the file keeps
-// each channel whole, so the channels wait in their spools: buffers in memory for small
-// layers, temporary files for large ones.
+// The file the layers' channels wait in, shared by every layer: a temporary file per channel
+// of each layer ran out of descriptors (four a layer, and a desktop allows 1,024 at once).
+// Made on the first write; layers rendering at once append under its lock.
+class SpoolFile {
+public:
+    // Appends bytes and answers where they start.
+    bool append(const QByteArray& bytes, qint64* offset, QString* errorMessage)
+    {
+        const QMutexLocker locker(&m_lock);
+        if (!m_file.isOpen() && !m_file.open())
+            return ECWriterSupport::fail(errorMessage,
+                                         QStringLiteral("No temporary file could be made for the Photoshop layers."));
+        *offset = m_end;
+        if (!m_file.seek(m_end) || m_file.write(bytes) != bytes.size())
+            return ECWriterSupport::fail(
+                errorMessage,
+                QStringLiteral("The Photoshop layers could not be spooled: %1").arg(m_file.errorString()));
+        m_end += bytes.size();
+        return true;
+    }
+
+    bool copy(qint64 offset, qint64 length, QIODevice* out, QString* errorMessage)
+    {
+        const QMutexLocker locker(&m_lock);
+        if (!m_file.seek(offset))
+            return ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop layers could not be read back."));
+        while (length > 0) {
+            const QByteArray chunk = m_file.read(qMin<qint64>(length, 1 << 20));
+            if (chunk.isEmpty())
+                return ECWriterSupport::fail(errorMessage,
+                                             QStringLiteral("The Photoshop layers could not be read back."));
+            if (out->write(chunk) != chunk.size())
+                return ECWriterSupport::fail(errorMessage,
+                                             QStringLiteral("The Photoshop document could not be written."));
+            length -= chunk.size();
+        }
+        return true;
+    }
+
+private:
+    QMutex m_lock;
+    QTemporaryFile m_file;
+    qint64 m_end = 0;
+};
+
+// Channel data packed strip by strip, with every row's packed size. Rows of a strip arrive
+// for all channels at once, while the file keeps each channel whole, so the channels wait:
+// in buffers in memory for small layers, as runs of the shared spool file for large ones.
 class ChannelSpool {
 public:
-    explicit ChannelSpool(int channels)
-        : m_files(channels)
+    explicit ChannelSpool(int channels, SpoolFile* file)
+        : m_file(file)
+        , m_buffers(channels)
+        , m_runs(channels)
+        , m_sizes(channels, 0)
         , m_rowCounts(channels)
     {
     }
 
-    bool open(QString* errorMessage, bool inMemory = false)
+    void open(bool inMemory = false)
     {
-        for (std::unique_ptr<QIODevice>& file : m_files) {
-            if (inMemory) {
-                auto buffer = std::make_unique<QBuffer>();
-                buffer->open(QIODevice::ReadWrite);
-                file = std::move(buffer);
-                continue;
-            }
-            auto temporary = std::make_unique<QTemporaryFile>();
-            if (!temporary->open())
-                return ECWriterSupport::fail(
-                    errorMessage, QStringLiteral("No temporary file could be made for the Photoshop layers."));
-            file = std::move(temporary);
+        if (!inMemory)
+            return;
+        for (std::unique_ptr<QBuffer>& buffer : m_buffers) {
+            buffer = std::make_unique<QBuffer>();
+            buffer->open(QIODevice::ReadWrite);
         }
-        return true;
     }
 
     // rows: non-premultiplied ARGB32 in sRGB; the merged image is matted on white first.
@@ -156,7 +195,7 @@ public:
     {
         QByteArray row(rows.width(), Qt::Uninitialized);
         QByteArray packed;
-        for (int channel = 0; channel < int(m_files.size()); ++channel) {
+        for (int channel = 0; channel < int(m_buffers.size()); ++channel) {
             packed.clear();
             for (int y = 0; y < rows.height(); ++y) {
                 const QRgb* line = reinterpret_cast<const QRgb*>(rows.constScanLine(y));
@@ -174,10 +213,8 @@ public:
                 packBits(reinterpret_cast<const uchar*>(row.constData()), rows.width(), packed);
                 m_rowCounts[channel].append(quint16(packed.size() - before));
             }
-            if (m_files[channel]->write(packed) != packed.size())
-                return ECWriterSupport::fail(errorMessage,
-                                             QStringLiteral("The Photoshop layers could not be spooled: %1")
-                                                 .arg(m_files[channel]->errorString()));
+            if (!store(channel, packed, errorMessage))
+                return false;
         }
         return true;
     }
@@ -185,7 +222,7 @@ public:
     // Bytes of one channel as a layer stores it: compression, row counts, rows.
     qint64 layerChannelSize(int channel) const
     {
-        return 2 + 2 * qint64(m_rowCounts[channel].size()) + m_files[channel]->size();
+        return 2 + 2 * qint64(m_rowCounts[channel].size()) + m_sizes[size_t(channel)];
     }
 
     const QList<quint16>& rowCounts(int channel) const { return m_rowCounts[channel]; }
@@ -193,22 +230,44 @@ public:
     // Copies the packed rows of a channel to out.
     bool copyRows(int channel, QIODevice* out, QString* errorMessage)
     {
-        QIODevice& file = *m_files[channel];
-        if (!file.seek(0))
-            return ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop layers could not be read back."));
-        QByteArray chunk;
-        while (!(chunk = file.read(1 << 20)).isEmpty()) {
-            if (out->write(chunk) != chunk.size())
-                return ECWriterSupport::fail(errorMessage,
-                                             QStringLiteral("The Photoshop document could not be written."));
+        if (QBuffer* buffer = m_buffers[size_t(channel)].get()) {
+            const QByteArray& data = buffer->data();
+            return out->write(data) == data.size()
+                || ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop document could not be written."));
         }
-        const auto* spoolFile = qobject_cast<const QFileDevice*>(&file);
-        return !spoolFile || spoolFile->error() == QFileDevice::NoError
-            || ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop layers could not be read back."));
+        for (const auto& [offset, length] : m_runs[size_t(channel)]) {
+            if (!m_file->copy(offset, length, out, errorMessage))
+                return false;
+        }
+        return true;
     }
 
 private:
-    std::vector<std::unique_ptr<QIODevice>> m_files;
+    bool store(int channel, const QByteArray& packed, QString* errorMessage)
+    {
+        if (packed.isEmpty())
+            return true;
+        m_sizes[size_t(channel)] += packed.size();
+        if (QBuffer* buffer = m_buffers[size_t(channel)].get()) {
+            return buffer->write(packed) == packed.size()
+                || ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop layers could not be spooled."));
+        }
+        qint64 offset = 0;
+        if (!m_file->append(packed, &offset, errorMessage))
+            return false;
+        // Strips of a layer drawn alone follow one another in the file: one run for them all.
+        auto& runs = m_runs[size_t(channel)];
+        if (!runs.empty() && runs.back().first + runs.back().second == offset)
+            runs.back().second += packed.size();
+        else
+            runs.emplace_back(offset, packed.size());
+        return true;
+    }
+
+    SpoolFile* m_file;
+    std::vector<std::unique_ptr<QBuffer>> m_buffers;
+    std::vector<std::vector<std::pair<qint64, qint64>>> m_runs;
+    std::vector<qint64> m_sizes;
     std::vector<QList<quint16>> m_rowCounts;
 };
 
@@ -404,6 +463,7 @@ bool ECPSDWriter::writeRendered(const QString& path, const QSize& canvasSize, co
     constexpr qsizetype memoryBudget = 64 << 20;
     constexpr qsizetype largestLayerInMemory = 8 << 20;
     qsizetype inMemory = 0;
+    SpoolFile spoolFile;
     std::vector<std::unique_ptr<ChannelSpool>> spools(size_t(layers.size()));
     std::vector<bool> spoolInMemory(size_t(layers.size()), false);
     for (size_t i = 0; i < rects.size(); ++i) {
@@ -420,10 +480,11 @@ bool ECPSDWriter::writeRendered(const QString& path, const QSize& canvasSize, co
         if (failed.load())
             return;
         QString reason;
-        auto spool = std::make_unique<ChannelSpool>(4);
-        bool ok = spool->open(&reason, spoolInMemory[i]);
+        auto spool = std::make_unique<ChannelSpool>(4, &spoolFile);
+        spool->open(spoolInMemory[i]);
         const QRect rect = rects[i];
-        if (ok && !rect.isEmpty()) {
+        bool ok = true;
+        if (!rect.isEmpty()) {
             const ECStripRenderer::PaintCallback& paint = layers.at(qsizetype(i)).paint;
             const QPoint origin = rect.topLeft();
             // The layer's pixels are the canvas's pixels in its rectangle: the same grid, moved.
@@ -459,10 +520,10 @@ bool ECPSDWriter::writeRendered(const QString& path, const QSize& canvasSize, co
         return ECWriterSupport::fail(errorMessage, failure);
     }
     // The merged image, matted on white; its transparency decides the fourth channel.
-    ChannelSpool composite(4);
+    ChannelSpool composite(4, &spoolFile);
     bool transparentComposite = false;
-    if (!composite.open(errorMessage)
-        || !ECStripRenderer::renderStrips(
+    composite.open();
+    if (!ECStripRenderer::renderStrips(
             canvasSize, merged,
             [&](const QImage& strip, int) {
                 return composite.append(straightRows(strip), true, &transparentComposite, errorMessage);
@@ -545,7 +606,7 @@ bool ECPSDWriter::writeRendered(const QString& path, const QSize& canvasSize, co
                 out << rowCount;
             ok = ok && out.status() == QDataStream::Ok && spools[i]->copyRows(channel, &file, errorMessage);
         }
-        spools[i].reset(); // its spool files go as soon as they are copied
+        spools[i].reset();
     }
     for (qint64 padding = unpadded; ok && padding < layerInfoSize; ++padding)
         out << quint8(0);
