@@ -196,7 +196,13 @@ void TestLayeredWriters::psdRefusesBadInput()
     QVERIFY(!ECPSDWriter::write(m_dir.filePath("missing/dir.psd"), canvasSize, sampleLayers(), Qt::white, QImage(),
                                 QStringLiteral("Background"), &error));
     QVERIFY(!error.isEmpty());
-    for (const char* name : { "zero.psd", "huge.psd", "wrong.psd" })
+    // The file counts its layers in 16 bits: one more is refused, not wrapped around.
+    error.clear();
+    const QList<ECExportLayer> tooMany(32768, ECExportLayer { QStringLiteral("Empty"), QImage(), QPoint(), true });
+    QVERIFY(!ECPSDWriter::write(m_dir.filePath("many.psd"), canvasSize, tooMany, QColor(), QImage(),
+                                QStringLiteral("Background"), &error));
+    QVERIFY2(error.contains(QStringLiteral("32,767")), qPrintable(error));
+    for (const char* name : { "zero.psd", "huge.psd", "wrong.psd", "many.psd" })
         QVERIFY(!QFile::exists(m_dir.filePath(QString::fromLatin1(name))));
 }
 

@@ -121,6 +121,17 @@ QByteArray unicodeNameBlock(const QString& name)
     return block;
 }
 
+// The file counts its layers in a signed 16-bit number.
+constexpr qsizetype maximumLayers = 32767;
+
+bool checkLayerCount(qsizetype count, QString* errorMessage)
+{
+    return count <= maximumLayers
+        || ECWriterSupport::fail(
+               errorMessage,
+               QStringLiteral("A Photoshop document holds at most 32,767 layers; this one would have %1.").arg(count));
+}
+
 // The file the layers' channels wait in, shared by every layer: a temporary file per channel
 // of each layer ran out of descriptors (four a layer, and a desktop allows 1,024 at once).
 // Made on the first write; layers rendering at once append under its lock.
@@ -303,6 +314,9 @@ QByteArray ECPSDWriter::documentData(const QSize& canvasSize, const QList<ECExpo
                                   .arg(canvasSize.height()));
         return {};
     }
+    if (!checkLayerCount(givenLayers.size() + (backgroundColor.isValid() && backgroundColor.alpha() > 0 ? 1 : 0),
+                         errorMessage))
+        return {};
     for (const ECExportLayer& layer : givenLayers) {
         if (!layer.image.isNull() && !ECWriterSupport::checkImage(layer.image, errorMessage))
             return {};
@@ -434,6 +448,9 @@ bool ECPSDWriter::writeRendered(const QString& path, const QSize& canvasSize, co
                                      QStringLiteral("A Photoshop document of %1 × %2 pixels cannot be made.")
                                          .arg(canvasSize.width())
                                          .arg(canvasSize.height()));
+    if (!checkLayerCount(givenLayers.size() + (backgroundColor.isValid() && backgroundColor.alpha() > 0 ? 1 : 0),
+                         errorMessage))
+        return false;
     QSaveFile file(path);
     if (!ECWriterSupport::openSaveFile(file, errorMessage))
         return false;
