@@ -108,13 +108,9 @@ PropertyEntries collectProperties(const QObject* object, bool compact = false)
             continue;
         }
         // A use of a colour its owner keeps without a handle is written from the bare slot.
-        if (property.metaType() == QMetaType::fromType<ECColorHandle*>()) {
-            const auto* holder = dynamic_cast<const ECColorSlotHolder*>(object);
-            if (const ECColorSlot* slot
-                = holder ? holder->colorSlotOfProperty(QString::fromLatin1(property.name())) : nullptr) {
-                entries.append({ property.name(), encodeColorSlot(slot), true });
-                continue;
-            }
+        if (const ECColorSlot* slot = ECColorSlot::bareSlotOfProperty(object, property)) {
+            entries.append({ property.name(), encodeColorSlot(slot), true });
+            continue;
         }
         const QVariant value = property.read(object);
         if (value.metaType().flags() & QMetaType::PointerToQObject) {

@@ -138,23 +138,10 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
             continue;
         }
         const QMetaProperty& property = *found;
-        // A use of a colour its owner keeps without a handle is read into the bare slot.
-        if (property.metaType() == QMetaType::fromType<ECColorHandle*>()) {
-            const auto* holder = dynamic_cast<const ECColorSlotHolder*>(object);
-            if (ECColorSlot* slot = holder ? holder->colorSlotOfProperty(name) : nullptr) {
-                if (it.value().isNull())
-                    continue;
-                if (!it.value().isMap())
-                    return fail(reason,
-                                QStringLiteral("property %1 of %2 is not an object")
-                                    .arg(name, QString::fromLatin1(object->metaObject()->className())));
-                if (!restoreColorSlot(slot, it.value(), colorsFrom, reason))
-                    return false;
-                continue;
-            }
-        }
         if (property.metaType().flags() & QMetaType::PointerToQObject) {
-            QObject* owned = property.read(object).value<QObject*>();
+            // A use of a colour its owner keeps without a handle is read into the bare slot.
+            ECColorSlot* bare = ECColorSlot::bareSlotOfProperty(object, property);
+            QObject* owned = bare ? nullptr : property.read(object).value<QObject*>();
             if (it.value().isNull()) {
                 if (property.isWritable() && owned)
                     property.write(object, QVariant::fromValue<QObject*>(nullptr));
@@ -164,8 +151,9 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
                 return fail(reason,
                             QStringLiteral("property %1 of %2 is not an object")
                                 .arg(name, QString::fromLatin1(object->metaObject()->className())));
-            if (auto* handle = qobject_cast<ECColorHandle*>(owned)) {
-                if (!restoreColorSlot(handle->slot(), it.value(), colorsFrom, reason))
+            auto* handle = qobject_cast<ECColorHandle*>(owned);
+            if (ECColorSlot* slot = bare ? bare : handle ? handle->slot() : nullptr) {
+                if (!restoreColorSlot(slot, it.value(), colorsFrom, reason))
                     return false;
                 continue;
             }

@@ -79,7 +79,7 @@ void ECColor::setR(float r, float g, float b, float a, ECColorHandle* fromColorH
     setComponentsThrough(r, g, b, a, fromColorHandle ? fromColorHandle->slot() : nullptr);
 }
 
-void ECColor::setComponentsThrough(float r, float g, float b, float a, ECColorSlot* fromColorHandle)
+void ECColor::setComponentsThrough(float r, float g, float b, float a, ECColorSlot* use)
 {
     const float nr = clamp01(r), ng = clamp01(g), nb = clamp01(b), na = clamp01(a);
     if (nr == m_r && ng == m_g && nb == m_b && na == m_a)
@@ -88,13 +88,12 @@ void ECColor::setComponentsThrough(float r, float g, float b, float a, ECColorSl
     // a generated colour that other handles share is left to them and the handle gets a colour
     // of its own, in the same undo step. A user-created colour is a document colour on purpose
     // and changes for every user, as do writes naming no handle (the colours list's chooser).
-    if (fromColorHandle && fromColorHandle->color() == this && !m_isUserCreated && m_container
-        && fromColorHandle->colorsContainer() == m_container && m_container->colors().contains(this)
-        && ECColorsContainer::usageCount(this) > 1) {
+    if (use && use->color() == this && !m_isUserCreated && m_container && use->colorsContainer() == m_container
+        && m_container->colors().contains(this) && ECColorsContainer::usageCount(this) > 1) {
         auto* own = new ECColor(m_container);
         own->setComponentsRaw(nr, ng, nb, na);
         m_container->addColor(own);
-        fromColorHandle->setColor(own);
+        use->setColor(own);
         return;
     }
     const float or_ = m_r, og = m_g, ob = m_b, oa = m_a;

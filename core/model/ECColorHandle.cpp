@@ -183,6 +183,14 @@ QList<ECColorSlot*> ECColorSlot::slotsWithin(const QObject* root)
     return found;
 }
 
+ECColorSlot* ECColorSlot::bareSlotOfProperty(const QObject* object, const QMetaProperty& property)
+{
+    if (property.metaType() != QMetaType::fromType<ECColorHandle*>())
+        return nullptr;
+    const auto* holder = dynamic_cast<const ECColorSlotHolder*>(object);
+    return holder ? holder->colorSlotOfProperty(QString::fromLatin1(property.name())) : nullptr;
+}
+
 ECColorHandle::ECColorHandle(ECColorsContainer* container, ECColorHandleDelegate* delegate, QObject* owner)
     : QObject(owner)
 {

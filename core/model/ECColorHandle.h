@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
 #include <QUndoStack>
@@ -51,6 +52,9 @@ public:
 
     // The slots of an object and of everything it holds, each once.
     static QList<ECColorSlot*> slotsWithin(const QObject* root);
+    // The bare slot an object keeps for a property of handle type; nullptr when it keeps a
+    // handle there, or the property is of another type.
+    static ECColorSlot* bareSlotOfProperty(const QObject* object, const QMetaProperty& property);
 
 private:
     friend class ECColor;

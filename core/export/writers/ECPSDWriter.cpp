@@ -182,16 +182,12 @@ private:
 // in buffers in memory for small layers, as runs of the shared spool file for large ones.
 class ChannelSpool {
 public:
-    explicit ChannelSpool(int channels, SpoolFile* file)
+    ChannelSpool(int channels, SpoolFile* file, bool inMemory)
         : m_file(file)
         , m_buffers(channels)
         , m_runs(channels)
         , m_sizes(channels, 0)
         , m_rowCounts(channels)
-    {
-    }
-
-    void open(bool inMemory = false)
     {
         if (!inMemory)
             return;
@@ -497,8 +493,7 @@ bool ECPSDWriter::writeRendered(const QString& path, const QSize& canvasSize, co
         if (failed.load())
             return;
         QString reason;
-        auto spool = std::make_unique<ChannelSpool>(4, &spoolFile);
-        spool->open(spoolInMemory[i]);
+        auto spool = std::make_unique<ChannelSpool>(4, &spoolFile, spoolInMemory[i]);
         const QRect rect = rects[i];
         bool ok = true;
         if (!rect.isEmpty()) {
@@ -537,9 +532,8 @@ bool ECPSDWriter::writeRendered(const QString& path, const QSize& canvasSize, co
         return ECWriterSupport::fail(errorMessage, failure);
     }
     // The merged image, matted on white; its transparency decides the fourth channel.
-    ChannelSpool composite(4, &spoolFile);
+    ChannelSpool composite(4, &spoolFile, false);
     bool transparentComposite = false;
-    composite.open();
     if (!ECStripRenderer::renderStrips(
             canvasSize, merged,
             [&](const QImage& strip, int) {
